@@ -27,15 +27,18 @@ void ShowErrorBox(const QString& message, const QString& detail) {
     box.exec();
 }
 
-void RunHandler(const std::function<void()>& handler) noexcept {
+void RunHandler(const std::function<void()>& handler, const QString& moreDetail) noexcept {
+    const auto withMore = [&](const QString& detail) {
+        return detail.isEmpty() || moreDetail.isEmpty() ? detail + moreDetail : detail + u'\n' + moreDetail;
+    };
     try {
         handler();
     } catch (const StatementError& error) {
-        ShowErrorBox(ErrorMessageText(error.what()), QString::fromStdString(error.Detail()));
+        ShowErrorBox(ErrorMessageText(error.what()), withMore(QString::fromStdString(error.Detail())));
     } catch (const std::exception& error) {
-        ShowErrorBox(ErrorMessageText(error.what()));
+        ShowErrorBox(ErrorMessageText(error.what()), withMore({}));
     } catch (...) {
-        ShowErrorBox(QStringLiteral("Erro desconhecido"));
+        ShowErrorBox(QStringLiteral("Erro desconhecido"), withMore({}));
     }
 }
 

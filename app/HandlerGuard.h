@@ -17,8 +17,8 @@ QString ErrorBoxText(const QString& message);
 void ShowErrorBox(const QString& message, const QString& detail = {});
 
 // Runs `handler`; an exception leaving it goes to the error box (a failed query with its file's name in
-// the detailed text).
-void RunHandler(const std::function<void()>& handler) noexcept;
+// the detailed text). `moreDetail`, when given, ends the detailed text.
+void RunHandler(const std::function<void()>& handler, const QString& moreDetail = {}) noexcept;
 
 // A handler wrapped for connect(): connect(button, &QPushButton::clicked, this, Guarded(this, &W::Click)).
 template <class Window> auto Guarded(Window* window, void (Window::*handler)()) {

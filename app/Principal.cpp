@@ -398,7 +398,8 @@ void TFrmPrincipalLRF::RunEnded(const ExportOutcome& outcome) {
         return;
     }
     if (outcome.failed) {
-        RunHandler([&] { std::rethrow_exception(outcome.error); });
+        RunHandler([&] { std::rethrow_exception(outcome.error); },
+                   NotProducedLines(outcome.result).join(u'\n'));
         return;
     }
     if (!outcome.result.report)

@@ -1,7 +1,6 @@
 #include "InterruptibleRun.h"
 
 #include "app/TerminationSignals.h"
-#include "export/ExportThread.h"
 
 #include <QEventLoop>
 #include <cstdio>
@@ -27,14 +26,15 @@ int ReportInterruption(int signal) {
     return ExitCodeForSignal(signal);
 }
 
-std::optional<ExportResult> RunUntilSignal(const ExportRequest& request, TCRSQLConnection& connection,
-                                           TSQLClientDataSet& cds1, ExportSink& sink,
-                                           const RegionalSettings& regional) {
-    if (ReceivedSignal())
-        return std::nullopt;
+ExportOutcome RunUntilSignal(const ExportRequest& request, TCRSQLConnection& connection,
+                             TSQLClientDataSet& cds1, ExportSink& sink, const RegionalSettings& regional) {
+    ExportOutcome outcome;
+    if (ReceivedSignal()) {
+        outcome.interrupted = true;
+        return outcome;
+    }
     QEventLoop loop;
     ExportThread thread;
-    ExportOutcome outcome;
     thread.Start(request, connection, cds1, sink, regional, [&](const ExportOutcome& ended) {
         outcome = ended;
         loop.quit();
@@ -44,11 +44,7 @@ std::optional<ExportResult> RunUntilSignal(const ExportRequest& request, TCRSQLC
     loop.exec();
     if (TerminationSignals* watcher = TerminationSignals::Instance())
         watcher->OnSignal(nullptr);
-    if (outcome.interrupted)
-        return std::nullopt;
-    if (outcome.failed)
-        std::rethrow_exception(outcome.error);
-    return outcome.result;
+    return outcome;
 }
 
 } // namespace lrf::cli

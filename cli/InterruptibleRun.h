@@ -1,7 +1,7 @@
 #pragma once
 // The export run of lrf-export, on a thread of its own while the main thread waits for a signal:
 // SIGTERM, SIGINT or SIGHUP ends the run at once, and the program with 128 + the signal's number.
-#include "export/ExportRun.h"
+#include "export/ExportThread.h"
 
 #include <optional>
 
@@ -17,10 +17,9 @@ std::optional<int> ReceivedSignal();
 // Says "interrompido" on standard error and gives the exit code for `signal`.
 int ReportInterruption(int signal);
 
-// Runs the export; std::nullopt when a signal ended it. The run's own errors are thrown as RunExport
-// throws them.
-std::optional<ExportResult> RunUntilSignal(const ExportRequest& request, TCRSQLConnection& connection,
-                                           TSQLClientDataSet& cds1, ExportSink& sink,
-                                           const RegionalSettings& regional);
+// Runs the export, unless a signal came already (then the outcome is `interrupted` and nothing ran). The
+// run's own errors come back in the outcome, beside what the run did before them.
+ExportOutcome RunUntilSignal(const ExportRequest& request, TCRSQLConnection& connection,
+                             TSQLClientDataSet& cds1, ExportSink& sink, const RegionalSettings& regional);
 
 } // namespace lrf::cli

@@ -12,6 +12,7 @@
 #include "export/EntityFilter.h"
 #include "export/ExportError.h"
 #include "export/ExportRun.h"
+#include "export/FolderLock.h"
 #include "export/FolderText.h"
 #include "export/Regional.h"
 #include "export/Windows1252.h"
@@ -30,6 +31,11 @@ namespace {
 void PrintError(const QString& message) {
     const QByteArray bytes = (message + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+
+void PrintLines(const QStringList& lines) {
+    for (const QString& line : lines)
+        PrintError(u"lrf-export: "_s + line);
 }
 
 int UsageFailure(const QString& message) {
@@ -93,6 +99,7 @@ int Run(const lrf::cli::Options& options) {
     request.fiscalYear = lrf::FromWindows1252(startup.fiscalYear);
 
     lrf::cli::ConsoleSink sink(lrf::cli::IsTerminal(stderr));
+    QStringList notProduced; // after the error that ended the run, the files it did not produce
     try {
         const lrf::EntityList list = lrf::ReadEntityList(cds1);
         request.entityCodeLength = list.mask.size();
@@ -105,26 +112,38 @@ int Run(const lrf::cli::Options& options) {
         if (options.checkOnly)
             return lrf::cli::CheckFolder(request, options.filesNamed, conexao);
         request.checkFiles = options.checkAfterRun;
-        const auto result =
+        const lrf::ExportOutcome outcome =
             lrf::cli::RunUntilSignal(request, conexao, cds1, sink, lrf::RegionalSettings::FromSystem());
-        if (!result) {
+        notProduced = lrf::NotProducedLines(outcome.result);
+        if (outcome.interrupted) {
             sink.EraseProgress();
-            return lrf::cli::ReportInterruption(*lrf::cli::ReceivedSignal());
+            const int exitCode = lrf::cli::ReportInterruption(*lrf::cli::ReceivedSignal());
+            PrintLines(notProduced);
+            return exitCode;
         }
-        if (result->report)
-            lrf::cli::PrintReport(*result->report);
-        if (result->filesFailed != 0)
+        if (outcome.failed)
+            std::rethrow_exception(outcome.error);
+        const lrf::ExportResult& result = outcome.result;
+        if (result.report)
+            lrf::cli::PrintReport(*result.report);
+        if (result.filesFailed != 0)
             return lrf::cli::kExitFileFailed;
-        return result->report && !result->report->CanSend() ? lrf::cli::kExitCheckFailed
-                                                            : lrf::cli::kExitSuccess;
+        return result.report && !result.report->CanSend() ? lrf::cli::kExitCheckFailed
+                                                          : lrf::cli::kExitSuccess;
+    } catch (const lrf::FolderInUse& error) {
+        sink.EraseProgress();
+        PrintError(u"lrf-export: "_s + QString::fromUtf8(error.what()));
+        return lrf::cli::kExitStartupFailed;
     } catch (const lrf::StatementError& error) {
         sink.EraseProgress();
         PrintError(lrf::ErrorMessageText(error.what()));
         PrintError(u"lrf-export: "_s + QString::fromStdString(error.Detail()));
+        PrintLines(notProduced);
         return lrf::cli::kExitRunError;
     } catch (const std::exception& error) {
         sink.EraseProgress();
         PrintError(lrf::ErrorMessageText(error.what()));
+        PrintLines(notProduced);
         return options.checkOnly ? lrf::cli::kExitStartupFailed : lrf::cli::kExitRunError;
     }
 }

@@ -4,6 +4,7 @@
 #include "database/Connection.h"
 #include "export/EntityFilter.h"
 #include "export/ExportError.h"
+#include "export/FolderLock.h"
 #include "export/Period.h"
 #include "export/Windows1252.h"
 
@@ -40,6 +41,10 @@ QString SuccessLine(const QString& fileName) {
 }
 QString FailureLine(const QString& fileName) {
     return u"ERRO NA CRIAÇÃO DO ARQUIVO: "_s + fileName + u" !"_s;
+}
+
+QString LinkNotFollowed() {
+    return u"o nome é um link simbólico, que não é seguido"_s;
 }
 
 class FileWriteError : public std::runtime_error {
@@ -91,6 +96,10 @@ void WriteLines(QFileDevice& file, const FileGenerator& generator, TSQLClientDat
 // itself can be rewritten, it is written in place. A stop ends the writing as a failure does.
 void WriteFile(const QString& path, const FileGenerator& generator, TSQLClientDataSet& cds1, ExportSink& sink,
                const RegionalSettings& regional, WrittenFile& facts, const RunStop* stop) {
+    // QSaveFile and QFile write to what a link names, which may be outside the folder: the link goes,
+    // and the file takes its name.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        throw FileWriteError(LinkNotFollowed()); // the reason it stays follows from ClearFailedFile
     QSaveFile file(path);
     file.setDirectWriteFallback(false); // Qt's own fallback leaves no trace of which way it went
     if (file.open(QIODevice::WriteOnly)) {
@@ -105,6 +114,8 @@ void WriteFile(const QString& path, const FileGenerator& generator, TSQLClientDa
         return;
     }
     QFile inPlace(path);
+    if (QFileInfo(path).isSymLink())
+        throw FileWriteError(LinkNotFollowed());
     if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FileWriteError(inPlace.errorString());
     WriteLines(inPlace, generator, cds1, sink, regional, facts, stop);
@@ -117,12 +128,15 @@ void WriteFile(const QString& path, const FileGenerator& generator, TSQLClientDa
 // one from an earlier run, would be taken for this run's. Returns what stays when it cannot go.
 QString ClearFailedFile(const QString& path) {
     const QFileInfo info(path);
-    if (info.isDir() || (!info.exists() && !info.isSymLink()))
+    if (!info.isSymLink() && (info.isDir() || !info.exists()))
         return {};
     QFile file(path);
     if (file.remove())
         return {};
     const QString whyKept = file.errorString();
+    // Emptying would follow the link to whatever it names outside the folder.
+    if (info.isSymLink())
+        return u"o link simbólico com este nome não pôde ser apagado ("_s + whyKept + u')';
     // A folder that keeps its names may still let the file be emptied.
     if (file.resize(0))
         return u"o arquivo com este nome não pôde ser apagado e ficou vazio ("_s + whyKept + u')';
@@ -147,33 +161,48 @@ CheckRequest CheckRequestFor(const ExportRequest& request, bool filesNamed,
     return check;
 }
 
+QStringList NotProducedLines(const ExportResult& result) {
+    if (result.notProduced.empty())
+        return {};
+    QStringList names;
+    QStringList kept;
+    for (const FileNotProduced& file : result.notProduced) {
+        names << file.fileName;
+        if (!file.kept.isEmpty())
+            kept << file.fileName + u": "_s + file.kept;
+    }
+    return QStringList{u"Arquivo(s) não criado(s), pois a exportação parou antes: "_s + names.join(u", "_s)} +
+           kept;
+}
+
 ExportResult RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
                        ExportSink& sink, const RegionalSettings& regional) {
-    const auto& steps = ExportSteps();
-
-    int tickedBoxes = 0;
-    for (bool ticked : request.ticked)
-        tickedBoxes += ticked ? 1 : 0;
-    sink.SetOverallMaximum(tickedBoxes);
-
     ExportResult result;
-    if (request.bimesterIndex < 0 || request.bimesterIndex > 5) {
-        sink.BimesterMissing();
-        return result;
+    RunExport(request, connection, cds1, sink, regional, result);
+    return result;
+}
+
+namespace {
+
+// The ticked files of a run ending early that it did not write: an earlier run's file under such a name
+// would pass for this run's.
+void ClearFilesNotProduced(const ExportRequest& request, ExportResult& result) {
+    for (std::size_t i = 0; i < kStepCount; ++i) {
+        const FileGenerator* generator = ExportSteps()[i].generator;
+        if (!request.ticked[i] || generator == nullptr)
+            continue;
+        const auto tried = std::ranges::find(result.written, generator->fileName, &WrittenFile::fileName);
+        if (tried != result.written.end())
+            continue;
+        const QString fileName = FromAscii(generator->fileName);
+        result.notProduced.push_back({fileName, ClearFailedFile(request.folderText + fileName)});
     }
-    result.ran = true;
+}
 
-    const Period period = PeriodOfBimester(request.bimesterIndex + 1, request.fiscalYear);
-
-    sink.ClearLog();
-    // Only the last level; a folder that cannot be made shows up as each file's failure line.
-    if (!request.folderText.isEmpty() && !QDir(request.folderText).exists())
-        QDir().mkdir(request.folderText);
-    cds1.Close();
-
-    // All files of a run read one snapshot, so they agree even while postings go on. It is taken at the
-    // first file, so a run of red boxes alone needs no database.
-    std::optional<TCRSQLConnection::Snapshot> snapshot;
+void RunFiles(const ExportRequest& request, const Period& period, TCRSQLConnection& connection,
+              TSQLClientDataSet& cds1, ExportSink& sink, const RegionalSettings& regional,
+              ExportResult& result, std::optional<TCRSQLConnection::Snapshot>& snapshot) {
+    const auto& steps = ExportSteps();
     int overallPosition = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (StopRequested(request.stop))
@@ -202,8 +231,8 @@ ExportResult RunExport(const ExportRequest& request, TCRSQLConnection& connectio
             try {
                 WriteFile(path, *generator, cds1, sink, regional, facts, request.stop);
             } catch (const ExportInterrupted&) {
-                // Discarded as a failed file is, and the run ends here.
-                ClearFailedFile(path);
+                // Not written: its name is cleared with those of the files the run did not reach.
+                result.written.pop_back();
                 cds1.Close();
                 throw;
             } catch (const std::exception& error) {
@@ -229,6 +258,43 @@ ExportResult RunExport(const ExportRequest& request, TCRSQLConnection& connectio
         sink.SetOverallPosition(++overallPosition);
         sink.KeepPainted();
     }
+}
+
+} // namespace
+
+void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
+               ExportSink& sink, const RegionalSettings& regional, ExportResult& result) {
+    result = ExportResult();
+    int tickedBoxes = 0;
+    for (bool ticked : request.ticked)
+        tickedBoxes += ticked ? 1 : 0;
+    sink.SetOverallMaximum(tickedBoxes);
+
+    if (request.bimesterIndex < 0 || request.bimesterIndex > 5) {
+        sink.BimesterMissing();
+        return;
+    }
+    result.ran = true;
+
+    const Period period = PeriodOfBimester(request.bimesterIndex + 1, request.fiscalYear);
+
+    sink.ClearLog();
+    // Only the last level; a folder that cannot be made shows up as each file's failure line.
+    if (!request.folderText.isEmpty() && !QDir(request.folderText).exists())
+        QDir().mkdir(request.folderText);
+    cds1.Close();
+    const FolderLock folderLock(request.folderText, kFolderLockWait, request.stop);
+
+    // All files of a run read one snapshot, so they agree even while postings go on. It is taken at the
+    // first file, so a run of red boxes alone needs no database.
+    std::optional<TCRSQLConnection::Snapshot> snapshot;
+    try {
+        RunFiles(request, period, connection, cds1, sink, regional, result, snapshot);
+    } catch (...) {
+        cds1.Close();
+        ClearFilesNotProduced(request, result);
+        throw;
+    }
 
     sink.AppendLog(u".: Finalizei :."_s);
     sink.AppendLog(QString::number(result.filesCreated) + u" arquivo(s) criado(s) com sucesso!"_s);
@@ -240,7 +306,6 @@ ExportResult RunExport(const ExportRequest& request, TCRSQLConnection& connectio
             snapshot.emplace(connection);
         result.report = CheckFiles(check, connection, regional);
     }
-    return result;
 }
 
 } // namespace lrf

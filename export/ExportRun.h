@@ -8,6 +8,7 @@
 #include "export/RunStop.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -50,13 +51,24 @@ public:
     virtual void KeepPainted() {}
 };
 
+// A ticked file that a run ending early did not write. Its name is cleared as a failed file's is:
+// `kept` says what stays under it when it could not be.
+struct FileNotProduced {
+    QString fileName;
+    QString kept;
+};
+
 struct ExportResult {
     bool ran = false; // false: stopped at the bimester check
     int filesCreated = 0;
     int filesFailed = 0;
-    std::vector<WrittenFile> written;  // each file the run tried, with what it put in place
-    std::optional<CheckReport> report; // when the request asked for the conferência
+    std::vector<WrittenFile> written;         // each file the run tried, with what it put in place
+    std::optional<CheckReport> report;        // when the request asked for the conferência
+    std::vector<FileNotProduced> notProduced; // when the run ended early, in step order
 };
+
+// The lines that tell of the files a run ending early did not produce; none when it produced them all.
+QStringList NotProducedLines(const ExportResult& result);
 
 // The conferência of the request's file boxes in its folder. `filesNamed`: a missing file is an error.
 // Throws ExportError for a fiscal year that gives no date.
@@ -67,8 +79,13 @@ CheckRequest CheckRequestFor(const ExportRequest& request, bool filesNamed,
 // StatementError naming the file; an entity code that is not a number; an invalid fiscal year) propagate
 // as exceptions and end the run. Once the stop is requested the run throws ExportInterrupted at the next
 // record or file; a statement cancelled meanwhile fails with the database's own error, which the caller
-// reads as the stop too.
+// reads as the stop too. The run holds its folder (FolderLock) from its first file to its end, and throws
+// FolderInUse, having written nothing, when another run keeps it. A run ending early clears the names of
+// the ticked files it did not write, so the folder never holds an earlier run's files beside its own.
 ExportResult RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
                        ExportSink& sink, const RegionalSettings& regional);
+// The same into `result`, which tells what the run did also when it ends with an exception.
+void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
+               ExportSink& sink, const RegionalSettings& regional, ExportResult& result);
 
 } // namespace lrf

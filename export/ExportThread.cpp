@@ -29,7 +29,7 @@ void ExportThread::Start(ExportRequest request, TCRSQLConnection& connection, TS
     outcome_ = ExportOutcome();
     thread_.reset(QThread::create([this, request = std::move(request), &connection, &cds1, &sink, regional] {
         try {
-            outcome_.result = RunExport(request, connection, cds1, sink, regional);
+            RunExport(request, connection, cds1, sink, regional, outcome_.result);
         } catch (...) {
             outcome_.failed = true;
             outcome_.error = std::current_exception();

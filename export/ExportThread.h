@@ -17,7 +17,7 @@ class QThread;
 namespace lrf {
 
 struct ExportOutcome {
-    ExportResult result;
+    ExportResult result;      // also when the run ended early: the files it did not produce
     bool interrupted = false; // ended by Stop(): no summary, the file being written discarded
     bool failed = false;      // ended by an error outside a file's guard
     std::exception_ptr error; // that error, to be rethrown where it is told

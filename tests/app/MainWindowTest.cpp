@@ -358,7 +358,9 @@ private slots:
         QCOMPARE(closer.boxes[0].caption, QStringLiteral("LRF - TCE-MT"));
         QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
         QVERIFY2(closer.boxes[0].text.contains(QStringLiteral("RECDIS")), qPrintable(closer.boxes[0].text));
-        QCOMPARE(closer.boxes[0].detailedText, QStringLiteral("A consulta do arquivo REC_RZDA.TXT falhou."));
+        QCOMPARE(closer.boxes[0].detailedText,
+                 QStringLiteral("A consulta do arquivo REC_RZDA.TXT falhou.\n"
+                                "Arquivo(s) não criado(s), pois a exportação parou antes: REC_RZDA.TXT"));
         QVERIFY(!Find<QPlainTextEdit>(QStringLiteral("Memo1"))
                      ->toPlainText()
                      .contains(QStringLiteral("Finalizei")));

@@ -1,8 +1,9 @@
 // lrf-export given a real signal: at start-up, during a long statement and between files. It ends at
-// once with 128 + the signal's number and "interrompido", and the folder holds only complete files.
+// once with 128 + the signal's number and "interrompido", and the folder holds only complete files of
+// this run: an earlier run's file of a ticked box that the run did not reach is cleared and named.
 #include "ExportFixture.h"
 #include "ProcessState.h"
-#include "SlowStatement.h"
+#include "SlowInstallation.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -16,22 +17,6 @@ namespace fs = std::filesystem;
 namespace lrf::test {
 namespace {
 
-// An installation whose REC_ORCD statement takes several seconds.
-const fs::path& SlowInstallation() {
-    static const fs::path ini = [] {
-        const fs::path folder = ScratchPath("cli-signal");
-        fs::remove_all(folder);
-        fs::create_directories(folder / "ARQ2024");
-        auto db = tools::DatabaseWriter::Create((folder / "ARQ2024" / "KORV2024.FDB").string());
-        for (const std::string& statement : SlowStatementDatabase(20000000))
-            db.Execute(statement);
-        WriteBytes(folder / "Korv.ini",
-                   "[KORV]\r\nano=2024\r\nCaminho_Base_Dados=" + folder.string() + "/\r\n");
-        return folder / "Korv.ini";
-    }();
-    return ini;
-}
-
 enum class When { StartUp, DuringStatement, BetweenFiles };
 
 struct SignalCase {
@@ -39,7 +24,10 @@ struct SignalCase {
     When when;
     int signal;
     std::vector<std::string> files; // the folder afterwards
+    bool ran;                       // past start-up: DED_ORCD is this run's, REC_ORCD is not produced
 };
+
+constexpr const char* kEarlier = "earlier run\r\n";
 
 class CliSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
@@ -48,6 +36,8 @@ TEST_P(CliSignalTest, EndsAtOnceAndSaysSo) {
     const fs::path folder = ScratchPath("cli-signal-out") / c.name;
     fs::remove_all(folder);
     fs::create_directories(folder);
+    for (const char* name : {"DED_ORCD.TXT", "REC_ORCD.TXT", "REC_RZDA.TXT"})
+        WriteBytes(folder / name, kEarlier);
 
     QProcess process;
     process.start(QStringLiteral(LRF_BIN_DIR "/lrf-export"),
@@ -92,16 +82,23 @@ TEST_P(CliSignalTest, EndsAtOnceAndSaysSo) {
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, c.files);
-    if (!files.empty()) {
-        EXPECT_EQ(ReadBytes(folder / "DED_ORCD.TXT"), "9.7.2.1.01.00;300,00;\r\n");
-    }
+    EXPECT_EQ(ReadBytes(folder / "DED_ORCD.TXT"), c.ran ? "9.7.2.1.01.00;300,00;\r\n" : kEarlier);
+    EXPECT_EQ(ReadBytes(folder / "REC_RZDA.TXT"), kEarlier); // not ticked
+    // Nothing ran before start-up ended: the folder is the earlier run's, whole.
+    EXPECT_EQ(
+        err.ends_with("lrf-export: Arquivo(s) n\xC3\xA3o criado(s), pois a exporta\xC3\xA7\xC3\xA3o parou "
+                      "antes: REC_ORCD.TXT\n"),
+        c.ran)
+        << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, CliSignalTest,
-    ::testing::Values(SignalCase{"StartUp", When::StartUp, SIGTERM, {}},
-                      SignalCase{"DuringStatement", When::DuringStatement, SIGINT, {"DED_ORCD.TXT"}},
-                      SignalCase{"BetweenFiles", When::BetweenFiles, SIGHUP, {"DED_ORCD.TXT"}}),
+    ::testing::Values(
+        SignalCase{
+            "StartUp", When::StartUp, SIGTERM, {"DED_ORCD.TXT", "REC_ORCD.TXT", "REC_RZDA.TXT"}, false},
+        SignalCase{"DuringStatement", When::DuringStatement, SIGINT, {"DED_ORCD.TXT", "REC_RZDA.TXT"}, true},
+        SignalCase{"BetweenFiles", When::BetweenFiles, SIGHUP, {"DED_ORCD.TXT", "REC_RZDA.TXT"}, true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -90,31 +90,44 @@ struct StopCase {
     const char* name;
     std::string stopAfterLine;
     int stopAtRecord;
-    std::vector<std::string> logBefore; // what the log holds when the run ends
-    std::vector<std::string> files;     // what the folder holds then
+    std::vector<std::string> logBefore;   // what the log holds when the run ends
+    std::vector<std::string> files;       // what the folder holds then
+    std::vector<std::string> notProduced; // the ticked files the run did not write
 };
 
 class ExportStopTest : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(ExportStopTest, EndsAtOnceAndLeavesNoCutFile) {
+// The folder holds an earlier run's files: those of the ticked boxes that the run did not write go, so
+// that none passes for this run's; an unticked box's file stays.
+TEST_P(ExportStopTest, EndsAtOnceAndLeavesNoCutOrEarlierFile) {
     const StopCase& c = GetParam();
     TCRSQLConnection connection;
     OpenConnection(connection, RevenueDatabase());
     TSQLClientDataSet cds1(&connection);
     const fs::path folder = FreshFolder(c.name);
-    // A complete file of an earlier run stays as it was.
-    WriteBytes(folder / "REC_ORCD.TXT", "earlier run\r\n");
+    for (const char* name : {"DED_ORCD.TXT", "REC_ORCD.TXT", "REC_RZDA.TXT"})
+        WriteBytes(folder / name, "earlier run\r\n");
 
     StoppingSink sink;
     sink.stopAfterLine = c.stopAfterLine;
     sink.stopAtRecord = c.stopAtRecord;
     ExportRequest request = Request(folder, {"DED_ORCD", "REC_ORCD"});
     request.stop = &sink.stop;
-    EXPECT_THROW(RunExport(request, connection, cds1, sink, RegionalSettings{}), ExportInterrupted);
+    ExportResult result;
+    EXPECT_THROW(RunExport(request, connection, cds1, sink, RegionalSettings{}, result), ExportInterrupted);
 
     EXPECT_EQ(sink.log, c.logBefore);
     EXPECT_EQ(Entries(folder), c.files);
-    EXPECT_EQ(ReadBytes(folder / "REC_ORCD.TXT"), "earlier run\r\n");
+    EXPECT_EQ(ReadBytes(folder / "REC_RZDA.TXT"), "earlier run\r\n");
+    if (fs::exists(folder / "DED_ORCD.TXT")) {
+        EXPECT_TRUE(ReadBytes(folder / "DED_ORCD.TXT").starts_with("9.7.2.1.01.00;300,00;\r\n"));
+    }
+    std::vector<std::string> notProduced;
+    for (const FileNotProduced& file : result.notProduced) {
+        notProduced.push_back(file.fileName.toStdString());
+        EXPECT_TRUE(file.kept.isEmpty()) << file.kept.toStdString();
+    }
+    EXPECT_EQ(notProduced, c.notProduced);
     EXPECT_FALSE(cds1.Active());
 }
 
@@ -124,9 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "Arquivo DED_ORCD.TXT criado com sucesso !",
                                0,
                                {"Arquivo DED_ORCD.TXT criado com sucesso !"},
-                               {"DED_ORCD.TXT", "REC_ORCD.TXT"}},
+                               {"DED_ORCD.TXT", "REC_RZDA.TXT"},
+                               {"REC_ORCD.TXT"}},
                       // DED_ORCD has four lines for entity 1: the stop comes at its second.
-                      StopCase{"InsideAFile", "", 2, {}, {"REC_ORCD.TXT"}}),
+                      StopCase{"InsideAFile", "", 2, {}, {"REC_RZDA.TXT"}, {"DED_ORCD.TXT", "REC_ORCD.TXT"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 QCoreApplication& Application() {
