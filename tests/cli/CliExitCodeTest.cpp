@@ -297,7 +297,8 @@ const std::string kOneFailed = "ERRO NA CRIA\xC3\x87\xC3\x83O DO ARQUIVO: DED_OR
                                "0 arquivo(s) criado(s) com sucesso!\n"
                                "1 arquivo(s) n\xC3\xA3o criado(s) por algum erro!\n";
 
-// The database's text does not say which file's statement it refused: the last line does.
+// The database's text does not say which file's statement it refused: the line after it does, and the
+// last names the file not produced.
 TEST(CliReasonTest, ARefusedQueryNamesItsFile) {
     const Fixture& f = Installations();
     const Outcome run = RunProgram({"--bimestre", "2", "--arquivos", "DED_RZDA", "--saida",
@@ -305,7 +306,11 @@ TEST(CliReasonTest, ARefusedQueryNamesItsFile) {
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_NE(run.err.find("Table unknown\n-RECALP\n"), std::string::npos) << run.err;
-    EXPECT_TRUE(run.err.ends_with("\nlrf-export: A consulta do arquivo DED_RZDA.TXT falhou.\n")) << run.err;
+    EXPECT_TRUE(
+        run.err.ends_with("\nlrf-export: A consulta do arquivo DED_RZDA.TXT falhou.\n"
+                          "lrf-export: Arquivo(s) n\xC3\xA3o criado(s), pois a exporta\xC3\xA7\xC3\xA3o "
+                          "parou antes: DED_RZDA.TXT\n"))
+        << run.err;
 }
 
 // Another program holds the database: the start-up message, and the engine's own words on why.
