@@ -145,6 +145,10 @@ struct LockCase {
     int exitCode;
 };
 
+void PrintTo(const LockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CliFolderLockTest : public ::testing::TestWithParam<LockCase> {};
 
 TEST_P(CliFolderLockTest, OneRunAtATimeInAFolder) {

@@ -95,6 +95,10 @@ struct StopCase {
     std::vector<std::string> notProduced; // the ticked files the run did not write
 };
 
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ExportStopTest : public ::testing::TestWithParam<StopCase> {};
 
 // The folder holds an earlier run's files: those of the ticked boxes that the run did not write go, so
