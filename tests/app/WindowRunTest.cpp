@@ -7,6 +7,7 @@
 #include "app/EndOnSignal.h"
 #include "app/Principal.h"
 #include "app/TerminationSignals.h"
+#include "export/FolderLock.h"
 #include "settings/Installation.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -163,6 +165,28 @@ private slots:
                 ->toPlainText()
                 .startsWith(QStringLiteral("Arquivo REC_ORCD.TXT criado com sucesso !\n.: Finalizei :.")));
         // Once the run is over the window takes input again.
+        QTest::mouseClick(Find(QStringLiteral("CheckBox2")), Qt::LeftButton);
+        QVERIFY(Find<QCheckBox>(QStringLiteral("cbDed_Orcd"))->isChecked());
+    }
+
+    // Another run (here a lock of this process's own) holds the folder: after its wait the window's run
+    // refuses in the error box, writes nothing, and the window takes input again.
+    void aFolderInUseIsRefused() {
+        Open("folder-in-use", 0.1);
+        fs::create_directories(folder);
+        const lrf::FolderLock otherRun(QString::fromStdString(folder.string() + "/"), lrf::kFolderLockWait,
+                                       nullptr);
+        lrf::test::BoxCloser closer;
+        Find<QPushButton>(QStringLiteral("BitBtn1"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(closer.boxes.size(), std::size_t(1), 30000);
+        QVERIFY(!window->Exporting());
+        QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(closer.boxes[0].text,
+                 QStringLiteral("A pasta %1/ está em uso por outra exportação; nenhum arquivo "
+                                "foi gravado. Espere a outra exportação terminar ou escolha "
+                                "outra pasta.")
+                     .arg(QString::fromStdString(folder.string())));
+        QVERIFY(!fs::exists(folder / "REC_ORCD.TXT"));
         QTest::mouseClick(Find(QStringLiteral("CheckBox2")), Qt::LeftButton);
         QVERIFY(Find<QCheckBox>(QStringLiteral("cbDed_Orcd"))->isChecked());
     }
