@@ -1,6 +1,7 @@
 // A run asked to stop, from its own thread (between files, inside a file) and from another one while a
 // statement runs: it ends at once, the file being written is discarded and nothing cut stays behind.
 #include "ExportFixture.h"
+#include "FileSystemTraps.h"
 #include "SlowStatement.h"
 
 #include "export/ExportSteps.h"
@@ -146,6 +147,40 @@ INSTANTIATE_TEST_SUITE_P(
                       // DED_ORCD has four lines for entity 1: the stop comes at its second.
                       StopCase{"InsideAFile", "", 2, {}, {"REC_RZDA.TXT"}, {"DED_ORCD.TXT", "REC_ORCD.TXT"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+#ifdef __linux__
+// In a folder that keeps its names the earlier file cannot go: it is emptied, and the lines that name the
+// files not produced say so.
+TEST(ExportStopKeptTest, AnEarlierFileThatCannotGoIsEmptiedAndSaidSo) {
+    TCRSQLConnection connection;
+    OpenConnection(connection, RevenueDatabase());
+    TSQLClientDataSet cds1(&connection);
+    const fs::path folder = FreshFolder("KeepsItsNames");
+    for (const char* name : {"DED_ORCD.TXT", "REC_ORCD.TXT"})
+        WriteBytes(folder / name, "earlier run\r\n");
+    StoppingSink sink;
+    sink.stopAfterLine = "Arquivo DED_ORCD.TXT criado com sucesso !";
+    ExportRequest request = Request(folder, {"DED_ORCD", "REC_ORCD"});
+    request.stop = &sink.stop;
+    ExportResult result;
+    {
+        const Protected keepNames(folder);
+        if (!keepNames.Held())
+            GTEST_SKIP() << "this process can neither set the immutable flag nor be kept out by permissions";
+        EXPECT_THROW(RunExport(request, connection, cds1, sink, RegionalSettings{}, result),
+                     ExportInterrupted);
+    }
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"DED_ORCD.TXT", "REC_ORCD.TXT"}));
+    EXPECT_EQ(ReadBytes(folder / "REC_ORCD.TXT"), "");
+    const QStringList lines = NotProducedLines(result);
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0].toStdString(),
+              "Arquivo(s) n\xC3\xA3o criado(s), pois a exporta\xC3\xA7\xC3\xA3o parou antes: REC_ORCD.TXT");
+    EXPECT_TRUE(
+        lines[1].startsWith(u"REC_ORCD.TXT: o arquivo com este nome não pôde ser apagado e ficou vazio ("))
+        << lines[1].toStdString();
+}
+#endif
 
 QCoreApplication& Application() {
     static int argc = 1;
