@@ -56,8 +56,15 @@ check_format() {
 
 # The sanitizer environment: the Firebird client's own leaks are suppressed by name, every other leak
 # and any undefined behaviour fails the test.
+# intercept_tls_get_addr=0: clang 14's runtime guesses the bounds of a thread's dynamic TLS block from the
+# 16 bytes before it whenever the block starts 16 bytes into a page. Under ASan those bytes are the
+# allocator's own chunk header, so the guess is a range from near address 0 to terabytes away, and the
+# leak check's tracer dies scanning it ("Tracer caught signal 11") as the program ends; where blocks fall
+# depends on the environment's size, so a program failed under a test and passed by hand. The leak check
+# loses nothing: glibc allocates those blocks with malloc and reaches them from the thread's descriptor,
+# which is scanned, so what they hold is still found. tests/sanitizer checks that leaks are still told.
 sanitizer_environment() {
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0
   export LSAN_OPTIONS=suppressions=$ROOT/tests/sanitizer/leaks.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 }
