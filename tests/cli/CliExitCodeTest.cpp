@@ -308,17 +308,22 @@ TEST(CliReasonTest, ARefusedQueryNamesItsFile) {
     EXPECT_TRUE(run.err.ends_with("\nlrf-export: A consulta do arquivo DED_RZDA.TXT falhou.\n")) << run.err;
 }
 
-// Another program holds the database: the start-up message, and the engine's own words on why.
+// Another program holds the database: the start-up message, what to do, and the engine's own words.
 TEST(CliReasonTest, ADatabaseLockedByAnotherProcessSaysSo) {
     const Fixture& f = Installations();
     const fs::path database = Root() / "good" / "ARQ2024" / "KORV2024.FDB";
     auto holder = tools::DatabaseWriter::Attach(database.string());
     const Outcome run = RunProgram({"--bimestre", "2", "--ini", f.good});
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_EQ(run.err, std::string(kDatabaseNotFoundMessage) +
-                           "\nlrf-export: I/O error during \"lock\" operation for file \"" +
-                           database.string() +
-                           "\"\n-Database already opened with engine instance, incompatible with current\n");
+    EXPECT_EQ(
+        run.err,
+        std::string(kDatabaseNotFoundMessage) +
+            "\nlrf-export: O banco de dados est\xC3\xA1 aberto por outro programa neste computador. "
+            "O Firebird embutido n\xC3\xA3o o divide: para us\xC3\xA1-lo junto com outro programa, use a "
+            "instala\xC3\xA7\xC3\xA3o com servidor (Servidor=host em Korv.ini; o banco \xC3\xA9 aberto "
+            "como host:caminho).\nI/O error during \"lock\" operation for file \"" +
+            database.string() +
+            "\"\n-Database already opened with engine instance, incompatible with current\n");
 }
 
 #ifdef __linux__ // tmpfs and the immutable flag
