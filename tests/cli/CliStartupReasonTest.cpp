@@ -5,7 +5,10 @@
 #include "database/Startup.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -16,7 +19,7 @@ fs::path Root() {
     return ScratchPath("cli-startup");
 }
 
-enum class Database { None, Revenue, NotFirebird, LinkLoop, InUse };
+enum class Database { None, Revenue, NotFirebird, LinkLoop, InUse, LockFolderNotOurs };
 
 struct StartupCase {
     const char* name;
@@ -53,6 +56,14 @@ TEST_P(CliStartupReasonTest, SaysWhatToFix) {
         if (c.database == Database::InUse)
             holder.emplace(tools::DatabaseWriter::Attach(database.string()));
         break;
+    case Database::LockFolderNotOurs:
+        CreateRevenueTables(database, "NUMERIC(18,4)");
+        // The engine's lock folder as another user of the machine leaves it: not writable by this one.
+        fs::create_directories(folder / "locks");
+        fs::permissions(folder / "locks", fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::group_read | fs::perms::group_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+        break;
     case Database::NotFirebird:
         WriteBytes(database, "KORV\r\n");
         break;
@@ -67,7 +78,24 @@ TEST_P(CliStartupReasonTest, SaysWhatToFix) {
         WriteBytes(folder / "Korv.ini", Expanded(c.settings, folder));
 
     QProcess process;
-    process.start(QString::fromStdString((folder / "lrf-export").string()), {QStringLiteral("--bimestre=1")});
+    QString program = QString::fromStdString((folder / "lrf-export").string());
+    QStringList arguments{QStringLiteral("--bimestre=1")};
+    if (c.database == Database::LockFolderNotOurs) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FIREBIRD_LOCK"),
+                           QString::fromStdString((folder / "locks").string()));
+        process.setProcessEnvironment(environment);
+        // Permissions do not hold for root: the program then runs as nobody.
+        if (geteuid() == 0) {
+            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+                GTEST_SKIP() << "root, and no setpriv to run the program as another user";
+            arguments = QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                    QStringLiteral("--clear-groups"), program} +
+                        arguments;
+            program = QStringLiteral("setpriv");
+        }
+    }
+    process.start(program, arguments);
     ASSERT_TRUE(process.waitForFinished(60000));
     ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << "signal " << process.exitCode();
     const std::string err = process.readAllStandardError().toStdString();
@@ -119,6 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Database::InUse,
                     {"aberto por outro programa", "Servidor=host", "host:caminho",
                      "\nI/O error during \"lock\" operation", "Database already opened"}},
+        StartupCase{"LockFolderOfAnotherUser",
+                    kGood,
+                    Database::LockFolderNotOurs,
+                    {"pasta de travas, deixada por outro usu\xC3\xA1rio", "\noperating system directive",
+                     "Permission denied", "{dir}/locks"}},
         StartupCase{"LinkLoop",
                     kGood,
                     Database::LinkLoop,
