@@ -5,7 +5,7 @@
 #                        Firebird server), again under ASan+UBSan, the Windows build's under Wine, the
 #                        package's, and fuzz each input reader
 #   ./lrf.sh build       only install what is missing and build
-#   ./lrf.sh screenshot  save a picture of the main window under Xvfb (docs/main-window.png)
+#   ./lrf.sh screenshot  save the README's pictures of the windows under Xvfb (docs/*.png)
 #   ./lrf.sh bench       time an export of a large sample installation against isql
 #   ./lrf.sh package     build the Debian package build/lrf-tce_<version>_amd64.deb and check it with lintian
 set -euo pipefail

@@ -86,7 +86,7 @@ std::string EngineExplanation(std::string_view engineText, const std::string& da
 
 std::string DatabasePathRefusal(const std::string& databasePath) {
     std::error_code error;
-    (void)std::filesystem::status(PathFromUtf8(databasePath), error);
+    static_cast<void>(std::filesystem::status(PathFromUtf8(databasePath), error));
     if (error == std::errc::too_many_symbolic_link_levels)
         return "o caminho do banco de dados passa por um ciclo de links simbólicos: " +
                Utf8FromSettingsText(databasePath);
