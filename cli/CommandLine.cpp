@@ -209,8 +209,8 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
         } else if (value.trimmed().isEmpty()) {
             return UsageError{u"falta o valor de "_s + DashedName(name)};
         } else if (name == u"saida"_s) {
-            options.folderText =
-                value.trimmed(); // as the window's box: blanks around the folder do not count
+            // As the window's box: blanks around the folder do not count.
+            options.folderText = value.trimmed();
         } else {
             options.settingsFile = value;
         }
