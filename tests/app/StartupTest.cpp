@@ -63,7 +63,7 @@ private slots:
         QCoreApplication::removeTranslator(translator);
         delete translator;
         QVERIFY2(texts.contains(QStringLiteral("Mostrar detalhes...")), qPrintable(texts.join(u'|')));
-        for (const char* text : {"&Cancelar", "&Salvar", "&Abrir"})
+        for (const char* text : {"Cancelar", "Salvar", "Abrir"})
             QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join(u'|')));
     }
 
