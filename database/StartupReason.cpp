@@ -41,7 +41,7 @@ std::string SettingsFault(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(shown, error))
         return "o arquivo de configuração " + Utf8FromPath(shown.filename()) +
                " não foi encontrado na pasta " + Utf8FromPath(shown.parent_path()) +
-               ": crie-o ali, com a seção [KORV] e as chaves ano e " + "Caminho_Base_Dados";
+               ": crie-o ali, com a seção [KORV] e as chaves ano e Caminho_Base_Dados";
     const ProfileSection korv = ReadProfileSection(file, kSection);
     const std::string year = korv.Value("ano", "");
     if (year.empty() && korv.Value("Caminho_Base_Dados", "").empty())
@@ -62,23 +62,22 @@ std::string SeparatorHint(const std::filesystem::path& file, const std::string& 
         return {};
     return "Caminho_Base_Dados (\"" + Utf8FromSettingsText(folder) +
            "\") não termina com a barra separadora de pastas, e o banco de dados foi procurado em " +
-           Utf8FromSettingsText(databasePath) + ": termine o valor com a barra.\n";
+           Utf8FromSettingsText(databasePath) + ": termine o valor com a barra\n";
 }
 
 // The engine's refusals an operator meets, each with what to do about it.
 std::string EngineExplanation(std::string_view engineText, const std::string& databasePath) {
     if (Contains(engineText, "Database already opened with engine instance"))
-        return "O banco de dados está aberto por outro programa neste computador. O Firebird embutido não o "
-               "divide: para usá-lo junto com outro programa, use a instalação com servidor (Servidor=host "
-               "em "
-               "Korv.ini; o banco é aberto como host:caminho).\n";
+        return "o banco de dados está aberto por outro programa neste computador, e o Firebird embutido "
+               "não o divide: para usá-lo junto com outro programa, use a instalação com servidor "
+               "(Servidor=host em Korv.ini; o banco é aberto como host:caminho)\n";
     if (Contains(engineText, "File size is less than expected") ||
         Contains(engineText, "not a valid database"))
-        return "O arquivo " + Utf8FromSettingsText(databasePath) +
-               " não é um banco de dados do Firebird (ou está danificado).\n";
+        return "o arquivo " + Utf8FromSettingsText(databasePath) +
+               " não é um banco de dados do Firebird (ou está danificado)\n";
     if (Contains(engineText, "operating system directive") && Contains(engineText, "Permission denied"))
-        return "O Firebird não pôde usar a sua pasta de travas, deixada por outro usuário deste computador "
-               "(a pasta está no texto abaixo): apague-a, ou dê a este usuário permissão de escrita nela.\n";
+        return "o Firebird não pôde usar a sua pasta de travas, deixada por outro usuário deste computador "
+               "(a pasta está no texto abaixo): apague-a, ou dê a este usuário permissão de escrita nela\n";
     return {};
 }
 

@@ -410,10 +410,10 @@ TEST(CliReasonTest, ADatabaseLockedByAnotherProcessSaysSo) {
     EXPECT_EQ(
         run.err,
         std::string(kDatabaseNotFoundMessage) +
-            "\nlrf-export: O banco de dados est\xC3\xA1 aberto por outro programa neste computador. "
-            "O Firebird embutido n\xC3\xA3o o divide: para us\xC3\xA1-lo junto com outro programa, use a "
-            "instala\xC3\xA7\xC3\xA3o com servidor (Servidor=host em Korv.ini; o banco \xC3\xA9 aberto "
-            "como host:caminho).\nI/O error during \"lock\" operation for file \"" +
+            "\nlrf-export: o banco de dados est\xC3\xA1 aberto por outro programa neste computador, "
+            "e o Firebird embutido n\xC3\xA3o o divide: para us\xC3\xA1-lo junto com outro programa, use "
+            "a instala\xC3\xA7\xC3\xA3o com servidor (Servidor=host em Korv.ini; o banco \xC3\xA9 aberto "
+            "como host:caminho)\nI/O error during \"lock\" operation for file \"" +
             database.string() +
             "\"\n-Database already opened with engine instance, incompatible with current\n");
 }

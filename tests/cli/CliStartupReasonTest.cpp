@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"NotAFirebirdFile",
                     kGood,
                     Database::NotFirebird,
-                    {"O arquivo {dir}/ARQ2024/KORV2024.FDB n\xC3\xA3o \xC3\xA9 um banco de dados do Firebird",
+                    {"o arquivo {dir}/ARQ2024/KORV2024.FDB n\xC3\xA3o \xC3\xA9 um banco de dados do Firebird",
                      "\n-File size is less than expected"}},
         StartupCase{"InUse",
                     kGood,
