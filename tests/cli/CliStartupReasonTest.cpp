@@ -26,6 +26,7 @@ struct StartupCase {
     std::string settings; // Korv.ini's bytes; "{dir}" is the case's folder; empty: no Korv.ini at all
     Database database;
     std::vector<std::string> reasonWords; // "{dir}" as above
+    bool settingsThroughLink = false;     // Korv.ini a link to etc/Korv.ini, as the package installs it
 };
 
 std::string Expanded(std::string text, const fs::path& folder) {
@@ -74,8 +75,13 @@ TEST_P(CliStartupReasonTest, SaysWhatToFix) {
     // The program and its driver in a folder of their own, beside the settings file (or none).
     fs::copy_file(LRF_BIN_DIR "/lrf-export", folder / "lrf-export");
     fs::copy_file(LRF_BIN_DIR "/dbexpida.dll", folder / "dbexpida.dll");
-    if (!c.settings.empty())
+    if (c.settingsThroughLink) {
+        fs::create_directories(folder / "etc");
+        WriteBytes(folder / "etc" / "Korv.ini", Expanded(c.settings, folder));
+        fs::create_symlink(folder / "etc" / "Korv.ini", folder / "Korv.ini");
+    } else if (!c.settings.empty()) {
         WriteBytes(folder / "Korv.ini", Expanded(c.settings, folder));
+    }
 
     QProcess process;
     QString program = QString::fromStdString((folder / "lrf-export").string());
@@ -120,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PackageSettings(),
                     Database::Revenue,
                     {"lrf-export: configure ano e Caminho_Base_Dados em {dir}/Korv.ini\n"}},
+        StartupCase{"PackageSettingsThroughLink",
+                    PackageSettings(),
+                    Database::Revenue,
+                    {"lrf-export: configure ano e Caminho_Base_Dados em {dir}/etc/Korv.ini\n"},
+                    true},
         StartupCase{"YearMissing",
                     "[KORV]\r\nCaminho_Base_Dados={dir}/\r\n",
                     Database::Revenue,
