@@ -5,7 +5,7 @@
 #                        Firebird server), again under ASan+UBSan, the Windows build's under Wine, the
 #                        package's, and fuzz each input reader
 #   ./lrf.sh build       only install what is missing and build
-#   ./lrf.sh screenshot  save a picture of the main window under Xvfb (docs/main-window.png)
+#   ./lrf.sh screenshot  save the README's pictures of the windows under Xvfb (docs/*.png)
 #   ./lrf.sh bench       time an export of a large sample installation against isql
 #   ./lrf.sh package     build the Debian package build/lrf-tce_<version>_amd64.deb and check it with lintian
 set -euo pipefail
@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 ROOT=$PWD
 BUILD=$ROOT/build
 SANITIZE_BUILD=$ROOT/build-sanitize
-PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libfbclient2 firebird-dev
+PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-translations-l10n libfbclient2 firebird-dev
           firebird3.0-server-core firebird3.0-server firebird3.0-utils xvfb xauth imagemagick time
           dpkg-dev file lintian desktop-file-utils man-db bash-completion fonts-liberation openbox x11-utils
           clang clang-format libclang-rt-14-dev)

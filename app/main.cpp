@@ -3,6 +3,7 @@
 #include "app/HandlerGuard.h"
 #include "app/PackForm.h"
 #include "app/Principal.h"
+#include "app/QtTranslations.h"
 #include "app/TerminationSignals.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[]) {
     lrf::TerminationSignals terminationSignals; // before the application object starts any thread
     QApplication application(argc, argv);
+    lrf::LoadQtTranslations(application);
     // Not the display name: Qt would append that to every window title.
     QApplication::setApplicationName(lrf::ApplicationTitle());
 

@@ -3,6 +3,7 @@
 #include "settings/AsciiText.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@ const std::vector<OptionEntry>& OptionTable() {
         {{u"ini"_s}, u"ARQUIVO"_s, u"arquivo de configuração no lugar do Korv.ini ao lado do programa"_s},
         {{u"conferencia"_s}, {}, u"depois da exportação, confere os arquivos e mostra o relatório"_s},
         {{u"conferir"_s}, {}, u"só confere os arquivos que estão na pasta, sem exportar nem gravar"_s},
+        {{u"listar-entidades"_s}, {}, u"mostra as entidades da lista (código e nome) e termina"_s},
         {{u"h"_s, u"help"_s}, {}, u"mostra esta ajuda e termina"_s},
         {{u"version"_s}, {}, u"mostra a versão e termina"_s},
     };
@@ -60,18 +62,37 @@ std::optional<std::size_t> StepOfFileName(QString name) {
     return std::nullopt;
 }
 
+QString StemText(std::string_view stem) {
+    return QString::fromLatin1(stem.data(), static_cast<qsizetype>(stem.size()));
+}
+
+// The names of the steps that write a file, or of those that do not.
+QString StepNames(bool writingAFile) {
+    QStringList names;
+    for (const ExportStep& step : ExportSteps())
+        if ((step.generator != nullptr) == writingAFile)
+            names << StemText(step.fileStem);
+    return names.join(u", "_s);
+}
+
 std::optional<UsageError> ReadFileList(const QString& value, Options& options) {
     options.ticked.fill(false);
     if (value.trimmed().compare(u"todos"_s, Qt::CaseInsensitive) == 0) {
         options.ticked.fill(true);
         return std::nullopt;
     }
+    bool anyFile = false;
     for (const QString& name : value.split(u',')) {
         const auto step = StepOfFileName(name);
         if (!step)
-            return UsageError{u"arquivo desconhecido: \""_s + name + u"\""_s};
+            return UsageError{u"arquivo desconhecido: \""_s + name + u"\"; os arquivos são "_s +
+                              StepNames(true)};
         options.ticked[*step] = true;
+        anyFile = anyFile || ExportSteps()[*step].generator != nullptr;
     }
+    if (!anyFile)
+        return UsageError{u"--arquivos só nomeia etapas que não geram arquivo ("_s + StepNames(false) +
+                          u"); nomeie ao menos um destes: "_s + StepNames(true)};
     return std::nullopt;
 }
 
@@ -83,6 +104,13 @@ std::optional<UsageError> ReadEntityCodes(const QString& value, Options& options
             return UsageError{u"código de entidade inválido: \""_s + code + u"\""_s};
         options.entityCodes.push_back(*number);
     }
+    std::vector<std::int64_t> distinct = options.entityCodes;
+    std::sort(distinct.begin(), distinct.end());
+    const auto count =
+        static_cast<std::size_t>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+    if (count > kMaxEntities)
+        return UsageError{
+            u"--entidades aceita no máximo %1 entidades; foram dadas %2"_s.arg(kMaxEntities).arg(count)};
     return std::nullopt;
 }
 
@@ -114,9 +142,31 @@ UsageError ParserError(const QCommandLineParser& parser, const QStringList& argu
     return {u"opções inválidas"_s};
 }
 
+// "--bimestre --saida X": the parser would take "--saida" as the value and call X unknown.
+std::optional<UsageError> ValueLeftOut(const QStringList& arguments) {
+    const auto optionNamed = [](const QString& argument) -> const OptionEntry* {
+        if (!argument.startsWith(u"--"_s))
+            return nullptr;
+        const QString name = argument.mid(2).section(u'=', 0, 0);
+        for (const OptionEntry& option : OptionTable())
+            if (option.names.contains(name))
+                return &option;
+        return nullptr;
+    };
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        const OptionEntry* option = optionNamed(arguments[i]);
+        if (option != nullptr && !option->valueName.isEmpty() && !arguments[i].contains(u'=') &&
+            optionNamed(arguments[i + 1]) != nullptr)
+            return UsageError{u"falta o valor de "_s + arguments[i]};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments) {
+    if (auto error = ValueLeftOut(arguments))
+        return *error;
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     for (const OptionEntry& option : OptionTable())
@@ -133,6 +183,7 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
     options.checkAfterRun = parser.isSet(u"conferencia"_s);
     options.checkOnly = parser.isSet(u"conferir"_s);
     options.filesNamed = parser.isSet(u"arquivos"_s);
+    options.listEntities = parser.isSet(u"listar-entidades"_s);
     if (options.checkOnly && options.checkAfterRun)
         return UsageError{u"--conferir confere sem exportar; não se usa com --conferencia"_s};
     for (const OptionEntry& option : OptionTable()) {
@@ -158,14 +209,15 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
         } else if (value.trimmed().isEmpty()) {
             return UsageError{u"falta o valor de "_s + DashedName(name)};
         } else if (name == u"saida"_s) {
-            options.folderText = value;
+            // As the window's box: blanks around the folder do not count.
+            options.folderText = value.trimmed();
         } else {
             options.settingsFile = value;
         }
         if (error)
             return *error;
     }
-    if (options.bimester == 0 && !options.help && !options.version)
+    if (options.bimester == 0 && !options.help && !options.version && !options.listEntities)
         return UsageError{u"informe o bimestre de referência com --bimestre N (1 a 6)"_s};
     return options;
 }
@@ -191,7 +243,8 @@ QString HelpText() {
         {kExitSuccess, u"todos os arquivos pedidos foram criados"_s},
         {kExitFileFailed, u"algum arquivo não foi criado (o registro diz qual)"_s},
         {kExitRunError, u"erro durante a exportação, ou o registro não pôde ser escrito"_s},
-        {kExitStartupFailed, u"falha na inicialização: configuração, driver ou banco de dados"_s},
+        {kExitStartupFailed,
+         u"falha na inicialização: configuração, driver ou banco de dados; ou a pasta de saída está em uso ou sem a pasta acima dela"_s},
         {kExitCheckFailed, u"a conferência achou um erro nos arquivos"_s},
         {kExitUsage, u"opções inválidas"_s},
     };

@@ -19,6 +19,11 @@ inline constexpr int kExitStartupFailed = 3;
 inline constexpr int kExitCheckFailed = 4; // the conferência found an error
 inline constexpr int kExitUsage = 64;
 
+// The most entities --entidades ticks: each statement repeats the clause of every ticked entity in each
+// sub-select, so the run's time grows with their square (bench/entities.sh), and past a few thousand the
+// engine refuses the statement after minutes of work.
+inline constexpr std::size_t kMaxEntities = 500;
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -30,7 +35,8 @@ struct Options {
     // The conferência: after the run (checkAfterRun), or of the files already in the folder (checkOnly).
     bool checkAfterRun = false;
     bool checkOnly = false;
-    bool filesNamed = false; // --arquivos was given
+    bool filesNamed = false;   // --arquivos was given
+    bool listEntities = false; // print the entity list and end
 };
 
 struct UsageError {

@@ -3,7 +3,9 @@
 #include "ConsoleSink.h"
 #include "FileCheckCommand.h"
 #include "InterruptibleRun.h"
+#include "RunContext.h"
 #include "Terminal.h"
+#include "app/QtTranslations.h"
 #include "app/TerminationSignals.h"
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
@@ -19,6 +21,9 @@
 #include "settings/Installation.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <exception>
@@ -36,6 +41,20 @@ void PrintError(const QString& message) {
 void PrintLines(const QStringList& lines) {
     for (const QString& line : lines)
         PrintError(u"lrf-export: "_s + line);
+}
+
+void PrintLine(const QString& line) {
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+}
+
+// The run makes the output folder's last level only: the folder above it, when it is missing.
+QString MissingParent(const QString& folderText) {
+    const QDir folder(folderText.trimmed());
+    if (folderText.trimmed() == QDir::separator() || folder.exists())
+        return {};
+    const QString parent = QFileInfo(folder.absolutePath()).absolutePath();
+    return QFileInfo::exists(parent) ? QString() : QDir::toNativeSeparators(parent);
 }
 
 int UsageFailure(const QString& message) {
@@ -105,13 +124,30 @@ int Run(const lrf::cli::Options& options) {
         request.entityCodeLength = list.mask.size();
         for (const std::string& item : list.items)
             request.entities.push_back({lrf::FromWindows1252(item).toStdString(), false});
+        if (options.listEntities) {
+            for (const lrf::EntityItem& entity : request.entities)
+                PrintLine(QString::fromStdString(entity.text));
+            return lrf::cli::kExitSuccess;
+        }
         if (const auto missing =
-                lrf::TickCodes(request.entities, request.entityCodeLength, options.entityCodes))
-            return UsageFailure(u"entidade %1 não encontrada em TABEMPRESA"_s.arg(*missing));
+                lrf::TickCodes(request.entities, request.entityCodeLength, options.entityCodes)) {
+            QStringList codes;
+            for (const lrf::EntityItem& entity : request.entities)
+                codes << lrf::cli::EntityCodeText(entity);
+            return UsageFailure(
+                u"entidade %1 não encontrada em TABEMPRESA; as entidades são: %2"_s.arg(*missing).arg(
+                    codes.isEmpty() ? u"nenhuma"_s : codes.join(u", "_s)));
+        }
 
         if (options.checkOnly)
             return lrf::cli::CheckFolder(request, options.filesNamed, conexao);
         request.checkFiles = options.checkAfterRun;
+        if (const QString missing = MissingParent(request.folderText); !missing.isEmpty()) {
+            PrintError(u"lrf-export: a pasta "_s + missing +
+                       u" não existe: a pasta de saída só é criada dentro de uma pasta que já existe"_s);
+            return lrf::cli::kExitStartupFailed;
+        }
+        PrintLine(lrf::cli::RunContextLine(request, QDateTime::currentDateTime()));
         const lrf::ExportOutcome outcome =
             lrf::cli::RunUntilSignal(request, conexao, cds1, sink, lrf::RegionalSettings::FromSystem());
         notProduced = lrf::NotProducedLines(outcome.result);
@@ -153,6 +189,7 @@ int Run(const lrf::cli::Options& options) {
 int main(int argc, char** argv) {
     const lrf::TerminationSignals terminationSignals; // before the application object starts any thread
     QCoreApplication application(argc, argv);
+    lrf::LoadQtTranslations(application);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 

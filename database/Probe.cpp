@@ -3,19 +3,23 @@
 #include "database/Connection.h"
 #include "settings/Installation.h"
 #include "settings/SystemPath.h"
+#include "settings/Windows1252Text.h"
 
 #include <exception>
 
 namespace lrf {
 
-bool ProbeDatabase(const std::string& fileName, const std::string& pathCode, std::string* reason) {
-    // Outside the guard: a settings or resolver error reaches the caller.
-    std::string vendorLib = ReadKorvSetting("DLL");
-    // The database server's view of the folder: only the first upper-case D becomes B.
+std::string ProbedDatabasePath(const std::string& fileName, const std::string& pathCode) {
     std::string code = pathCode;
     if (const std::size_t at = code.find('D'); at != std::string::npos)
         code[at] = 'B';
-    const std::string database = ResolveSystemPath(code) + fileName;
+    return Utf8FromSettingsText(ResolveSystemPath(code) + fileName);
+}
+
+bool ProbeDatabase(const std::string& fileName, const std::string& pathCode, std::string* reason) {
+    // Outside the guard: a settings or resolver error reaches the caller.
+    std::string vendorLib = Utf8FromSettingsText(ReadKorvSetting("DLL"));
+    const std::string database = ProbedDatabasePath(fileName, pathCode);
     if (vendorLib.empty())
         vendorLib = "gds32.DLL";
 

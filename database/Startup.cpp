@@ -3,9 +3,12 @@
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
 #include "database/Probe.h"
+#include "database/StartupReason.h"
 #include "settings/AsciiText.h"
 #include "settings/Installation.h"
-#include "settings/SystemPath.h"
+#include "settings/Windows1252Text.h"
+
+#include <utility>
 
 namespace lrf {
 
@@ -49,8 +52,15 @@ StartupResult StartUp(TCRSQLConnection& conexao, const std::string& executableFo
     result.fiscalYear = ano;
     const std::string databaseFileName = "KORV" + ano + ".FDB";
 
+    const std::string databasePath = ProbedDatabasePath(databaseFileName, "D");
+    if (std::string refusal = DatabasePathRefusal(databasePath); !refusal.empty()) {
+        result.outcome = StartupResult::Outcome::DatabaseNotFound;
+        result.reason = std::move(refusal);
+        return result;
+    }
     if (!ProbeDatabase(databaseFileName, "D", &result.reason)) {
         result.outcome = StartupResult::Outcome::DatabaseNotFound;
+        result.reason = ExplainedProbeFailure(SettingsFilePath(), databasePath, result.reason);
         return result;
     }
 
@@ -58,8 +68,8 @@ StartupResult StartUp(TCRSQLConnection& conexao, const std::string& executableFo
     // The file the check found: the same as folder + "dbexpida.dll" where names ignore case, and the
     // one that exists where they do not.
     conexao.LibraryName = Utf8FromPath(*driver);
-    conexao.VendorLib = IsBlankText(dll) ? std::string("gds32.DLL") : dll;
-    conexao.SetParam("DataBase", ResolveSystemPath("B") + databaseFileName);
+    conexao.VendorLib = IsBlankText(dll) ? std::string("gds32.DLL") : Utf8FromSettingsText(dll);
+    conexao.SetParam("DataBase", databasePath);
     try {
         conexao.Open();
     } catch (const std::exception& error) {

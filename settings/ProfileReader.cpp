@@ -4,7 +4,6 @@
 #include "settings/Windows1252Text.h"
 #include <fstream>
 #include <iterator>
-#include <optional>
 
 namespace lrf {
 namespace {
@@ -112,6 +111,13 @@ std::string ProfileSection::Value(std::string_view key, std::string_view default
         if (EqualNoCase(name, key))
             return value;
     return std::string(defaultValue);
+}
+
+std::optional<std::string> ProfileSection::Line(std::string_view key) const {
+    for (const auto& [name, value] : entries_)
+        if (EqualNoCase(name, key))
+            return name + "=" + value;
+    return std::nullopt;
 }
 
 } // namespace lrf

@@ -1,6 +1,7 @@
 #pragma once
 // Windows profile (.ini) reading rules, for a file that is read afresh at every call and never written.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,9 @@ std::string ReadProfileString(const std::filesystem::path& file, std::string_vie
 class ProfileSection {
 public:
     std::string Value(std::string_view key, std::string_view defaultValue) const;
+    // The key's line as the reader saw it ("name=value", the name as written, blanks around both dropped);
+    // nothing when the key is not in the section.
+    std::optional<std::string> Line(std::string_view key) const;
 
 private:
     friend ProfileSection ReadProfileSection(const std::filesystem::path&, std::string_view);

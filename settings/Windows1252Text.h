@@ -16,6 +16,10 @@ int Windows1252Byte(char32_t character);
 // UTF-8 of Windows-1252 bytes.
 std::string Utf8FromWindows1252(std::string_view bytes);
 
+// Text of the settings file as UTF-8: bytes that already are UTF-8 stay as they are, anything else is
+// read as Windows-1252 (as a file saved by Windows' editors is).
+std::string Utf8FromSettingsText(std::string_view bytes);
+
 // Windows-1252 bytes of UTF-16 little-endian code units (two bytes each; an odd last byte is dropped).
 // A character the code page lacks becomes '?', a surrogate pair one '?', as the ANSI conversion does.
 std::string Windows1252FromUtf16Le(std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "tools/DatabaseWriter.h"
 
 #include "database/driver/Handles.h"
+#include "database/driver/Utf8FileNames.h"
 
 #include <firebird/Interface.h>
 
@@ -79,6 +80,7 @@ constexpr unsigned kMaxVarying = 32765;
 constexpr unsigned kNumberTextLength = 64;
 
 std::string BuildDpb(const std::string& user, const std::string& password, bool create) {
+    driver::UseUtf8FileNames();
     Status status;
     const auto dpb =
         Own(Master()->getUtilInterface()->getXpbBuilder(status.ptr(), IXpbBuilder::DPB, nullptr, 0));
@@ -87,6 +89,8 @@ std::string BuildDpb(const std::string& user, const std::string& password, bool 
     dpb->insertString(status.ptr(), isc_dpb_password, password.c_str());
     // NONE: text passes through as the bytes stored, whatever the column's character set.
     dpb->insertString(status.ptr(), isc_dpb_lc_ctype, "NONE");
+    // Paths are UTF-8, as the program gives them, whatever the locale.
+    dpb->insertTag(status.ptr(), isc_dpb_utf8_filename);
     if (create) {
         dpb->insertInt(status.ptr(), isc_dpb_page_size, 16384);
         dpb->insertInt(status.ptr(), isc_dpb_sql_dialect, 3);

@@ -59,7 +59,7 @@ package_test() (
     fail "Korv.ini is not a conffile"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for needed in libqt6core6 libfbclient2 firebird3.0-server-core; do
+  for needed in libqt6core6 libfbclient2 firebird3.0-server-core qt6-translations-l10n; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
   done
   # Every line of the shipped settings is a comment, blank or the section: no key is read.

@@ -1,22 +1,51 @@
 # Sourced by ./lrf.sh screenshot once the build is done and the sample installation's Korv.ini lies beside
-# the executables (ROOT and BUILD are set): shows the main window on a virtual screen and saves its
-# picture in docs/main-window.png.
-shot_file="$ROOT/docs/main-window.png"
+# the executables (ROOT and BUILD are set): shows each window of the README's pictures on a virtual
+# screen and saves it in docs/: the main window, the folder chooser and the package information.
 shot_fd_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$shot_fd_file" >/dev/null 2>&1 &
 shot_xvfb=$!
-shot_window=""
 shot_program=""
 
-shot_stop() {
+shot_end_program() {
   if [ -n "$shot_program" ]; then
-    # TERM closes the window as "&Fechar" does; KILL only should it still be there after a while.
+    # TERM closes a window as its close button does; KILL only should it still be there after a while.
     kill "$shot_program" 2>/dev/null || true
     for _ in $(seq 20); do kill -0 "$shot_program" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$shot_program" 2>/dev/null && kill -9 "$shot_program" 2>/dev/null || true
+    wait "$shot_program" 2>/dev/null || true
   fi
+  shot_program=""
+}
+
+shot_stop() {
+  shot_end_program
   kill "$shot_xvfb" 2>/dev/null || true
   rm -f "$shot_fd_file"
+}
+
+# shot_take FILE TITLE-PATTERN PROGRAM [ARGUMENTS...]: starts the program, waits for a window whose title
+# matches, and saves that window's picture.
+shot_take() {
+  local file=$1 title=$2 window=""
+  shift 2
+  "$@" >/dev/null 2>&1 &
+  shot_program=$!
+  for _ in $(seq 100); do
+    window=$(xwininfo -root -tree 2>/dev/null | awk -v title="$title" '$0 ~ title {print $1; exit}')
+    [ -n "$window" ] && break
+    kill -0 "$shot_program" 2>/dev/null || break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    echo "No window \"$title\" appeared (see a start-up message?)" >&2
+    shot_end_program
+    return 1
+  fi
+  sleep 1
+  mkdir -p "$(dirname "$file")"
+  import -window "$window" "$file"
+  shot_end_program
+  echo "Saved $file"
 }
 
 for _ in $(seq 50); do [ -s "$shot_fd_file" ] && break; sleep 0.1; done
@@ -27,22 +56,14 @@ if [ ! -s "$shot_fd_file" ]; then
 fi
 export DISPLAY=":$(head -n1 "$shot_fd_file")"
 
-"$BUILD/bin/lrf-tce" >/dev/null 2>&1 &
-shot_program=$!
 # The version title is set once the entity list is filled: then the window is complete.
-for _ in $(seq 100); do
-  shot_window=$(xwininfo -root -tree 2>/dev/null | awk '/"LRF TCE\/MT - Vers/ {print $1; exit}')
-  [ -n "$shot_window" ] && break
-  kill -0 "$shot_program" 2>/dev/null || break
-  sleep 0.2
-done
-if [ -z "$shot_window" ]; then
-  echo "The main window did not appear (see a start-up message?)" >&2
+shot_database=$(find "$ROOT/sample" -name 'KORV*.FDB' | head -n 1)
+if ! shot_take "$ROOT/docs/main-window.png" '"LRF TCE/MT - Vers' "$BUILD/bin/lrf-tce" ||
+  ! shot_take "$ROOT/docs/folder-chooser.png" '"Selecione a Entidade' \
+    "$BUILD/bin/window-pictures" chooser "$ROOT/sample" ||
+  ! shot_take "$ROOT/docs/package-information.png" '"Package Information"' \
+    "$BUILD/bin/window-pictures" package "$shot_database"; then
   shot_stop
   return 1
 fi
-sleep 1
-mkdir -p "$(dirname "$shot_file")"
-import -window "$shot_window" "$shot_file"
 shot_stop
-echo "Saved $shot_file"

@@ -5,6 +5,7 @@
 #include "database/driver/ClientLibrary.h"
 #include "database/driver/FirebirdSession.h"
 #include "database/driver/Handles.h"
+#include "database/driver/Utf8FileNames.h"
 
 namespace lrf::driver {
 
@@ -28,6 +29,7 @@ public:
         if (params.database.empty())
             throw DatabaseError("No database name given");
 
+        UseUtf8FileNames();
         const Client client = LoadClient(params.vendorLib);
         Status status(client.master, client.util);
         Owned<Firebird::IXpbBuilder> dpb(
@@ -40,6 +42,8 @@ public:
         if (!params.charset.empty())
             dpb->insertString(&status, isc_dpb_lc_ctype, params.charset.c_str());
         dpb->insertInt(&status, isc_dpb_sql_dialect, params.dialect);
+        // The program's paths are UTF-8, whatever the locale says.
+        dpb->insertTag(&status, isc_dpb_utf8_filename);
 
         Owned<Firebird::IProvider> provider(client.master, client.master->getDispatcher());
         Owned<Firebird::IAttachment> attachment(

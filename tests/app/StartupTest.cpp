@@ -6,11 +6,16 @@
 #include "app/HandlerGuard.h"
 #include "app/PackForm.h"
 #include "app/Principal.h"
+#include "app/QtTranslations.h"
 #include "database/Startup.h"
 #include "settings/Installation.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTranslator>
 #include <filesystem>
 #include <fstream>
 
@@ -41,6 +46,26 @@ class StartupTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { lrf::UseSettingsFile({}); }
+
+    // Qt's own buttons, as both programs load them: the error box's details button, a dialog's buttons.
+    void qtOwnTextsArePortuguese() {
+        QTranslator* translator = lrf::LoadQtTranslations(*QCoreApplication::instance());
+        QVERIFY2(translator != nullptr, "qt6-translations-l10n is not installed");
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Erro"), QStringLiteral("texto"),
+                        QMessageBox::Ok);
+        box.setDetailedText(QStringLiteral("motivo"));
+        QStringList texts;
+        for (const QAbstractButton* button : box.findChildren<QAbstractButton*>())
+            texts << button->text();
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save | QDialogButtonBox::Open);
+        for (const QAbstractButton* button : buttons.buttons())
+            texts << button->text();
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        QVERIFY2(texts.contains(QStringLiteral("Mostrar detalhes...")), qPrintable(texts.join(u'|')));
+        for (const char* text : {"Cancelar", "Salvar", "Abrir"})
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join(u'|')));
+    }
 
     void missingDriverMessage() {
         const QString message = QString::fromUtf8(lrf::kMissingDriverMessage);

@@ -138,10 +138,11 @@ TEST(CliCheckTest, ConferenciaFollowsTheLog) {
     Outcome run = RunExportTool({"--bimestre", "2", "--arquivos", "DED_ORCD", "--saida", out.string(),
                                  "--ini", RevenueIni(), "--conferencia"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_TRUE(run.out.starts_with("Arquivo DED_ORCD.TXT criado com sucesso !\n.: Finalizei :.\n"
-                                    "1 arquivo(s) criado(s) com sucesso!\n"
-                                    "0 arquivo(s) n\xC3\xA3o criado(s) por algum erro!\n\nConfer\xC3\xAA"
-                                    "ncia dos arquivos - 2\xC2\xBA bimestre de 2024\n"))
+    EXPECT_TRUE(run.out.substr(run.out.find('\n') + 1)
+                    .starts_with("Arquivo DED_ORCD.TXT criado com sucesso !\n.: Finalizei :.\n"
+                                 "1 arquivo(s) criado(s) com sucesso!\n"
+                                 "0 arquivo(s) n\xC3\xA3o criado(s) por algum erro!\n\nConfer\xC3\xAA"
+                                 "ncia dos arquivos - 2\xC2\xBA bimestre de 2024\n"))
         << run.out;
     EXPECT_NE(run.out.find("\nOs arquivos podem ser enviados"), std::string::npos) << run.out;
 

@@ -4,9 +4,11 @@
 
 #include "database/Startup.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -67,6 +69,14 @@ const Fixture& Installations() {
     return fixture;
 }
 
+// "1,2,...,n" for --entidades.
+std::string ManyCodes(int count) {
+    std::string codes = "1";
+    for (int k = 2; k <= count; ++k)
+        codes += "," + std::to_string(k);
+    return codes;
+}
+
 struct CliCase {
     const char* name;
     std::vector<std::string> arguments; // "{good}", "{out}" ... are replaced by the fixture's paths
@@ -107,13 +117,18 @@ TEST_P(CliExitCodeTest, ReportsTheOutcome) {
         arguments);
     ASSERT_TRUE(process.waitForFinished(120000));
     ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    const std::string out = process.readAllStandardOutput().toStdString();
+    std::string out = process.readAllStandardOutput().toStdString();
     const std::string err = process.readAllStandardError().toStdString();
     EXPECT_EQ(process.exitCode(), c.exitCode) << out << err;
+    // A run that started opens its output with its context line; the run's own lines follow unchanged.
+    if (c.exitCode <= 2) {
+        ASSERT_TRUE(out.starts_with("Exporta\xC3\xA7\xC3\xA3o de ")) << out;
+        out.erase(0, out.find('\n') + 1);
+    }
     if (c.out) {
         EXPECT_EQ(out, *c.out);
     }
-    EXPECT_NE(err.find(c.errContains), std::string::npos) << err;
+    EXPECT_NE(err.find(Expand(c.errContains, c.name)), std::string::npos) << err;
     if (c.exitCode == 64) {
         EXPECT_TRUE(out.empty());
         EXPECT_TRUE(err.ends_with(kUsage)) << err;
@@ -222,7 +237,46 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--bimestre", "1", "--entidades", "1,9", "--saida", "{out}", "--ini", "{good}"},
                 64,
                 std::nullopt,
-                "9"}),
+                "entidade 9 n\xC3\xA3o encontrada em TABEMPRESA; as entidades s\xC3\xA3o: 1, 2\n"},
+        CliCase{"TooManyEntities",
+                {"--bimestre", "1", "--entidades", ManyCodes(501), "--ini", "{good}"},
+                64,
+                std::nullopt,
+                "lrf-export: --entidades aceita no m\xC3\xA1ximo 500 entidades; foram dadas 501\n"},
+        CliCase{"AsManyEntitiesAsAllowed",
+                {"--bimestre", "1", "--entidades", ManyCodes(500) + ",1,01", "--arquivos", "REC_ORCD",
+                 "--saida", "{out}", "--ini", "{good}"},
+                64,
+                std::nullopt,
+                "entidade 3 n\xC3\xA3o encontrada em TABEMPRESA"},
+        CliCase{"UnknownFileListsTheNames",
+                {"--bimestre", "1", "--arquivos", "REC_XXX"},
+                64,
+                std::nullopt,
+                "arquivo desconhecido: \"REC_XXX\"; os arquivos s\xC3\xA3o DED_ORCD, DED_RZDA, DES_ORCD, "
+                "DES_RZDA, "
+                "DFS_ORCD, DFS_RZDA, DSO_ORCD, DSA_ORCD, REC_ORCD, REC_RZDA\n"},
+        CliCase{"ValueLeftOutBeforeAnOption",
+                {"--bimestre", "--saida", "x"},
+                64,
+                std::nullopt,
+                "lrf-export: falta o valor de --bimestre\n"},
+        CliCase{"OnlyStepsWithoutAFile",
+                {"--bimestre", "1", "--arquivos", "div_rzda,DPR_ORCD.txt,DPR_RZDA", "--ini", "{good}"},
+                64,
+                std::nullopt,
+                "n\xC3\xA3o geram arquivo (DIV_RZDA, DPR_ORCD, DPR_RZDA)"},
+        CliCase{"FolderWithBlanksAround",
+                {"--bimestre", "2", "--entidades", "1", "--arquivos", "REC_ORCD,DED_ORCD", "--saida",
+                 "  {out}/ ", "--ini", "{good}"},
+                0,
+                kTwoCreated,
+                ""},
+        CliCase{"ParentFolderMissing",
+                {"--bimestre", "2", "--saida", "{out}/no/such", "--ini", "{good}"},
+                3,
+                "",
+                "lrf-export: a pasta {out}/no n\xC3\xA3o existe"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 std::string RunForOutput(const QStringList& arguments, int& exitCode) {
@@ -253,6 +307,41 @@ TEST(CliOutputTest, HelpListsEveryOptionTheExitCodesAndAnExample) {
     EXPECT_NE(help.find("Exemplo:\n  lrf-export --bimestre "), std::string::npos);
     int shortExit = -1;
     EXPECT_EQ(RunForOutput({QStringLiteral("-h")}, shortExit), help);
+}
+
+TEST(CliOutputTest, ListsTheEntitiesAsTheWindowShowsThem) {
+    int exitCode = -1;
+    const std::string list = RunForOutput(
+        {QStringLiteral("--listar-entidades"), QString::fromStdString("--ini=" + Installations().good)},
+        exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(list, "1 - PREFEITURA\n2 - C\xC3\x82MARA\n");
+}
+
+// The line that tells one run from another in a log that runs are appended to.
+TEST(CliOutputTest, ARunStartsWithItsContext) {
+    const fs::path out = Root() / "out" / "Context";
+    int exitCode = -1;
+    const QString before = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+    const std::string log = RunForOutput({QStringLiteral("--bimestre=2"), QStringLiteral("--entidades=2,1"),
+                                          QStringLiteral("--arquivos=DED_ORCD"),
+                                          QString::fromStdString("--saida=" + out.string()),
+                                          QString::fromStdString("--ini=" + Installations().good)},
+                                         exitCode);
+    EXPECT_EQ(exitCode, 0);
+    const std::string first = log.substr(0, log.find('\n') + 1);
+    const std::regex line(
+        "Exporta\xC3\xA7\xC3\xA3o de (\\d\\d/\\d\\d/\\d{4}) \\d\\d:\\d\\d:\\d\\d - 2\xC2\xBA bimestre "
+        "\\(mar\xC3\xA7o e abril\\) de 2024 - entidades: 1, 2 - pasta: (.*)\n");
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(first, parts, line)) << first;
+    EXPECT_EQ(parts[2].str(), out.string() + "/");
+    EXPECT_TRUE(parts[1].str() == before.toStdString() ||
+                parts[1].str() ==
+                    QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy")).toStdString());
+    EXPECT_EQ(log.substr(first.size()), "Arquivo DED_ORCD.TXT criado com sucesso !\n.: Finalizei :.\n"
+                                        "1 arquivo(s) criado(s) com sucesso!\n"
+                                        "0 arquivo(s) n\xC3\xA3o criado(s) por algum erro!\n");
 }
 
 TEST(CliOutputTest, VersionIsTheFileVersion) {
@@ -289,8 +378,11 @@ Outcome RunProgram(const std::vector<std::string>& arguments) {
     process.start(QStringLiteral(LRF_BIN_DIR "/lrf-export"), list);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {};
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+    std::string out = process.readAllStandardOutput().toStdString();
+    // The context line is checked on its own (ARunStartsWithItsContext); the run's lines follow it.
+    if (out.starts_with("Exporta\xC3\xA7\xC3\xA3o de "))
+        out.erase(0, out.find('\n') + 1);
+    return {process.exitCode(), out, process.readAllStandardError().toStdString()};
 }
 
 const std::string kOneFailed = "ERRO NA CRIA\xC3\x87\xC3\x83O DO ARQUIVO: DED_ORCD.TXT !\n.: Finalizei :.\n"
@@ -313,17 +405,22 @@ TEST(CliReasonTest, ARefusedQueryNamesItsFile) {
         << run.err;
 }
 
-// Another program holds the database: the start-up message, and the engine's own words on why.
+// Another program holds the database: the start-up message, what to do, and the engine's own words.
 TEST(CliReasonTest, ADatabaseLockedByAnotherProcessSaysSo) {
     const Fixture& f = Installations();
     const fs::path database = Root() / "good" / "ARQ2024" / "KORV2024.FDB";
     auto holder = tools::DatabaseWriter::Attach(database.string());
     const Outcome run = RunProgram({"--bimestre", "2", "--ini", f.good});
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_EQ(run.err, std::string(kDatabaseNotFoundMessage) +
-                           "\nlrf-export: I/O error during \"lock\" operation for file \"" +
-                           database.string() +
-                           "\"\n-Database already opened with engine instance, incompatible with current\n");
+    EXPECT_EQ(
+        run.err,
+        std::string(kDatabaseNotFoundMessage) +
+            "\nlrf-export: o banco de dados est\xC3\xA1 aberto por outro programa neste computador, "
+            "e o Firebird embutido n\xC3\xA3o o divide: para us\xC3\xA1-lo junto com outro programa, use "
+            "a instala\xC3\xA7\xC3\xA3o com servidor (Servidor=host em Korv.ini; o banco \xC3\xA9 aberto "
+            "como host:caminho)\nI/O error during \"lock\" operation for file \"" +
+            database.string() +
+            "\"\n-Database already opened with engine instance, incompatible with current\n");
 }
 
 #ifdef __linux__ // tmpfs and the immutable flag
@@ -342,7 +439,7 @@ TEST(CliReasonTest, AFullDiskIsAFailedFileWithItsReason) {
         {"--bimestre", "2", "--arquivos", "DED_ORCD", "--saida", folder.string(), "--ini", f.good});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.out, kOneFailed);
-    EXPECT_EQ(run.err, "lrf-export: DED_ORCD.TXT: No space left on device\n");
+    EXPECT_EQ(run.err, "lrf-export: DED_ORCD.TXT: N\xC3\xA3o h\xC3\xA1 mais espa\xC3\xA7o no dispositivo\n");
     EXPECT_TRUE(fs::is_empty(folder));
 }
 

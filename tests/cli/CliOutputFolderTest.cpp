@@ -2,6 +2,7 @@
 // runs into one folder at once, and a link under a file's name that points out of the folder.
 #include "ExpenseFixture.h"
 #include "ExportFixture.h"
+#include "RunLog.h"
 #include "SlowInstallation.h"
 
 #include "export/ExportSteps.h"
@@ -100,7 +101,7 @@ TEST(CliOutputFolderTest, AFailedStatementLeavesNoEarlierFileBesideTheNewOnes) {
 
     const Ended run = RunToEnd(Arguments(folder, InstallationWithoutDatae(), "todos"));
     EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
-    EXPECT_EQ(run.out,
+    EXPECT_EQ(RunLog(run.out),
               "Arquivo DED_ORCD.TXT criado com sucesso !\nArquivo DED_RZDA.TXT criado com sucesso !\n"
               "Arquivo DES_ORCD.TXT criado com sucesso !\n");
     EXPECT_NE(run.err.find("DATAE"), std::string::npos) << run.err;
@@ -195,7 +196,7 @@ TEST_P(CliFolderLockTest, OneRunAtATimeInAFolder) {
     EXPECT_EQ(second.exitCode(), c.exitCode) << secondOut << secondErr;
     if (c.exitCode == 3) {
         EXPECT_GE(elapsed, 5000); // it waited before it gave up
-        EXPECT_TRUE(secondOut.empty()) << secondOut;
+        EXPECT_TRUE(RunLog(secondOut).empty()) << secondOut;
         EXPECT_EQ(secondErr,
                   "lrf-export: A pasta " + folder.string() +
                       "/ est\xC3\xA1 em uso por outra exporta\xC3\xA7\xC3\xA3o; nenhum arquivo foi "
@@ -207,7 +208,7 @@ TEST_P(CliFolderLockTest, OneRunAtATimeInAFolder) {
         if (c.first == First::KilledBefore) {
             EXPECT_LT(elapsed, 5000); // the killed run's lock file held nothing
         }
-        EXPECT_EQ(secondOut,
+        EXPECT_EQ(RunLog(secondOut),
                   "Arquivo DED_ORCD.TXT criado com sucesso !\nArquivo REC_ORCD.TXT criado com sucesso !\n"
                   ".: Finalizei :.\n2 arquivo(s) criado(s) com sucesso!\n"
                   "0 arquivo(s) n\xC3\xA3o criado(s) por algum erro!\n");

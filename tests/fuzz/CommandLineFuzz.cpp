@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto& options = std::get<lrf::cli::Options>(parsed);
-    if (options.help)
+    // Help, version and the entity list need no bimester.
+    if (options.help || options.version || options.listEntities)
         return 0;
     LRF_FUZZ_ASSERT(options.bimester >= 1 && options.bimester <= 6);
     LRF_FUZZ_ASSERT(options.entityCodes.size() <= static_cast<std::size_t>(size));

@@ -1,0 +1,22 @@
+#include "app/QtTranslations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace lrf {
+
+QTranslator* LoadQtTranslations(QCoreApplication& application) {
+    // Owned by the application, so it lives as long as the texts it translates.
+    auto* translator = new QTranslator(&application);
+    // Debian's qt6-translations-l10n, or the translations folder beside Qt on Windows.
+    if (!translator->load(QStringLiteral("qtbase_pt_BR"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
+} // namespace lrf
