@@ -1,4 +1,6 @@
-// Prints the ten statements of one run (no entity ticked) as an isql script.
+// Prints the ten files' defining statements (no entity ticked) as an isql script: what the program's run
+// is measured against.
+#include "export/Definitions.h"
 #include "export/EntityFilter.h"
 #include "export/ExportSteps.h"
 #include "export/Period.h"
@@ -19,9 +21,9 @@ int main(int argc, char** argv) {
         for (const lrf::ExportStep& step : lrf::ExportSteps()) {
             if (step.generator == nullptr)
                 continue;
-            std::printf("-- %.*s\n%s;\n", static_cast<int>(step.generator->fileName.size()),
-                        step.generator->fileName.data(),
-                        step.generator->buildSql(period, lrf::EntityClause()).c_str());
+            const lrf::FileGenerator& definition = lrf::DefinitionOf(*step.generator);
+            std::printf("-- %.*s\n%s;\n", static_cast<int>(definition.fileName.size()),
+                        definition.fileName.data(), definition.buildSql(period, lrf::EntityClause()).c_str());
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
