@@ -191,14 +191,16 @@ ExportResult RunExport(const ExportRequest& request, TCRSQLConnection& connectio
             try {
                 if (!snapshot)
                     snapshot.emplace(connection);
+                cds1.CommandText = generator->buildSql(period, entities);
+                cds1.Open();
+                // After the lines, so that a table the file lacks is named as the lines statement finds it.
+                TSQLClientDataSet sumsData(&connection);
                 try {
-                    sums = ReadLineSums(*generator, cds1, period, entities);
+                    sums = ReadLineSums(*generator, sumsData, period, entities);
                 } catch (const CurrencyOverflow& overflow) {
                     // A sum out of range fails its file, as it would while the lines are written.
                     reason = ErrorMessageText(overflow.what());
                 }
-                cds1.CommandText = generator->buildSql(period, entities);
-                cds1.Open();
             } catch (const DatabaseError& error) {
                 throw StatementError(error, generator->fileName);
             }
