@@ -20,7 +20,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 exponent() { awk -v t1="$1" -v t2="$2" -v s1="$3" -v s2="$4" 'BEGIN { printf "%.2f", log(t2 / t1) / log(s2 / s1) }'; }
 
-declare -A exportMedian
+declare -A exportMedian isqlMedian
 echo "Machine load before: $(uptime)"
 printf '%-6s %-22s %-22s %-14s %-10s\n' scale "lrf-export s (peak)" "isql-fb s (peak)" "median ratio" "floor s"
 for scale in $scales; do
@@ -47,8 +47,9 @@ for scale in $scales; do
   done
   read -r floor _ < <(timed isql-fb -q -user EPMDGZG2 -ch NONE -i "$bench/floor.sql" -o /dev/null "$db")
   exportMedian[$scale]=$(median "${exports[@]}")
+  isqlMedian[$scale]=$(median "${isqls[@]}")
   printf '%-6s %-22s %-22s %-14s %-10s\n' "$scale" "${exportMedian[$scale]} ($(mib "$peakExport") MiB)" \
-    "$(median "${isqls[@]}") ($(mib "$peakIsql") MiB)" "$(median "${ratios[@]}")x" "$floor"
+    "${isqlMedian[$scale]} ($(mib "$peakIsql") MiB)" "$(median "${ratios[@]}")x" "$floor"
 
   if [ "$scale" = 50 ]; then
     # The conferência after the run against the run alone, alternating.
@@ -67,7 +68,8 @@ done
 for pair in "10 50" "10 100"; do
   read -r from to <<<"$pair"
   if [ -n "${exportMedian[$from]:-}" ] && [ -n "${exportMedian[$to]:-}" ]; then
-    echo "lrf-export growth exponent $from to $to: $(exponent "${exportMedian[$from]}" "${exportMedian[$to]}" "$from" "$to")"
+    echo "Growth exponent $from to $to: lrf-export $(exponent "${exportMedian[$from]}" "${exportMedian[$to]}" "$from" "$to")," \
+      "isql-fb $(exponent "${isqlMedian[$from]}" "${isqlMedian[$to]}" "$from" "$to")"
   fi
 done
 [ -n "${conferencia:-}" ] && echo "Conferência, $conferencia"
