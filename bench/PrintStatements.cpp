@@ -1,4 +1,6 @@
-// Prints the ten statements of one run (no entity ticked) as an isql script.
+// Prints the ten files' defining statements (no entity ticked) as an isql script: what the program's run
+// is measured against. With --program, the statements the program runs instead (sums first), each timed.
+#include "export/Definitions.h"
 #include "export/EntityFilter.h"
 #include "export/ExportSteps.h"
 #include "export/Period.h"
@@ -7,11 +9,13 @@
 #include <QString>
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 int main(int argc, char** argv) {
-    const auto bimester = argc == 3 ? lrf::ParseWholeNumber<int>(argv[1]) : std::nullopt;
+    const bool program = argc == 4 && std::string_view(argv[3]) == "--program";
+    const auto bimester = argc == 3 || program ? lrf::ParseWholeNumber<int>(argv[1]) : std::nullopt;
     if (!bimester || *bimester < 1 || *bimester > 6) {
-        std::fprintf(stderr, "usage: lrf-bench-statements BIMESTRE ANO (BIMESTRE from 1 to 6)\n");
+        std::fprintf(stderr, "usage: lrf-bench-statements BIMESTRE ANO [--program] (BIMESTRE from 1 to 6)\n");
         return 64;
     }
     try {
@@ -19,9 +23,14 @@ int main(int argc, char** argv) {
         for (const lrf::ExportStep& step : lrf::ExportSteps()) {
             if (step.generator == nullptr)
                 continue;
-            std::printf("-- %.*s\n%s;\n", static_cast<int>(step.generator->fileName.size()),
-                        step.generator->fileName.data(),
-                        step.generator->buildSql(period, lrf::EntityClause()).c_str());
+            const lrf::FileGenerator& file = program ? *step.generator : lrf::DefinitionOf(*step.generator);
+            const auto name = static_cast<int>(file.fileName.size());
+            if (program && file.buildSums != nullptr) {
+                for (const lrf::SumStatement& sums : file.buildSums(period, lrf::EntityClause()))
+                    std::printf("-- %.*s sums\n%s;\n", name, file.fileName.data(), sums.sql.c_str());
+            }
+            std::printf("-- %.*s\n%s;\n", name, file.fileName.data(),
+                        file.buildSql(period, lrf::EntityClause()).c_str());
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -1,30 +1,76 @@
 #!/usr/bin/env bash
-# Sourced by ./lrf.sh bench (ROOT and BUILD set): the ten files of one bimester from a large sample
-# installation, against Firebird's isql running the same statements on the same database, and their
-# conferência (lrf-export --conferir) beside them.
+# Sourced by ./lrf.sh bench (ROOT and BUILD set): the ten files of one bimester of sample installations at
+# several scales, lrf-export against Firebird's isql running the files' defining statements on the same
+# database, three runs each, alternating; then, at scale 50, the conferência beside the run alone.
 set -euo pipefail
-scale=${LRF_BENCH_SCALE:-50}
+scales=${LRF_BENCH_SCALES:-10 50}
 bim=${LRF_BENCH_BIMESTRE:-2}
-dir=$BUILD/bench/sample-$scale
-out=$BUILD/bench/out
-if [ ! -f "$dir/Korv.ini" ]; then
-  rm -rf "$dir"
-  /usr/bin/time -f "korv-sample scale $scale: %e s, peak %M KB" "$BUILD/bin/korv-sample" --dir "$dir" --scale "$scale"
-fi
-db=$(find "$dir" -name 'KORV*.FDB' | head -n 1)
-ano=$(sed -n 's/^ano=\([0-9]*\).*/\1/p' "$dir/Korv.ini")
-"$BUILD/bin/lrf-bench-statements" "$bim" "$ano" > "$BUILD/bench/statements.sql"
-rm -rf "$out"
+bench=$BUILD/bench
+out=$bench/out
+mkdir -p "$bench"
 
-echo "Database: $db ($(du -h "$db" | cut -f1)), bimester $bim"
-for run in 1 2 3; do
-  /usr/bin/time -f "lrf-export  run $run: %e s, peak %M KB" \
-    "$BUILD/bin/lrf-export" --ini "$dir/Korv.ini" --bimestre "$bim" --saida "$out/" >/dev/null
-  /usr/bin/time -f "isql-fb     run $run: %e s, peak %M KB" \
-    isql-fb -q -user EPMDGZG2 -ch NONE -i "$BUILD/bench/statements.sql" -o /dev/null "$db"
-  # The conferência of the files just written: its own statements and the files read back.
-  /usr/bin/time -f "conferência run $run: %e s, peak %M KB" \
-    "$BUILD/bin/lrf-export" --ini "$dir/Korv.ini" --bimestre "$bim" --saida "$out/" --conferir >"$BUILD/bench/conferencia.txt" ||
-    echo "(a conferência achou erros: veja $BUILD/bench/conferencia.txt)"
+# "seconds peakKB" of one command, its output thrown away; a failing command stops the benchmark.
+timed() {
+  local stats=$bench/time.txt
+  /usr/bin/time -f "%e %M" -o "$stats" "$@" >/dev/null
+  cat "$stats"
+}
+median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
+exponent() { awk -v t1="$1" -v t2="$2" -v s1="$3" -v s2="$4" 'BEGIN { printf "%.2f", log(t2 / t1) / log(s2 / s1) }'; }
+
+declare -A exportMedian isqlMedian
+echo "Machine load before: $(uptime)"
+printf '%-6s %-22s %-22s %-14s %-10s\n' scale "lrf-export s (peak)" "isql-fb s (peak)" "median ratio" "floor s"
+for scale in $scales; do
+  dir=$bench/sample-$scale
+  if [ ! -f "$dir/Korv.ini" ]; then
+    rm -rf "$dir"
+    /usr/bin/time -f "korv-sample scale $scale: %e s, peak %M KB" "$BUILD/bin/korv-sample" --dir "$dir" --scale "$scale" >/dev/null
+  fi
+  db=$(find "$dir" -name 'KORV*.FDB' | head -n 1)
+  ano=$(sed -n 's/^ano=\([0-9]*\).*/\1/p' "$dir/Korv.ini")
+  "$BUILD/bin/lrf-bench-statements" "$bim" "$ano" >"$bench/statements.sql"
+  # The floor: one pass over every table the files read.
+  for table in RECORC RECDIS RECEIT RECALP DESDIS DESPES LIQUID DESALD CADCLI; do
+    echo "SELECT COUNT(*) FROM $table;"
+  done >"$bench/floor.sql"
+  ratios=() exports=() isqls=() peakExport=0 peakIsql=0
+  for run in 1 2 3; do
+    rm -rf "$out"
+    read -r e pe < <(timed "$BUILD/bin/lrf-export" --ini "$dir/Korv.ini" --bimestre "$bim" --saida "$out/")
+    read -r i pi < <(timed isql-fb -q -user EPMDGZG2 -ch NONE -i "$bench/statements.sql" -o /dev/null "$db")
+    exports+=("$e") isqls+=("$i") ratios+=("$(ratio "$i" "$e")")
+    ((pe > peakExport)) && peakExport=$pe
+    ((pi > peakIsql)) && peakIsql=$pi
+  done
+  read -r floor _ < <(timed isql-fb -q -user EPMDGZG2 -ch NONE -i "$bench/floor.sql" -o /dev/null "$db")
+  exportMedian[$scale]=$(median "${exports[@]}")
+  isqlMedian[$scale]=$(median "${isqls[@]}")
+  printf '%-6s %-22s %-22s %-14s %-10s\n' "$scale" "${exportMedian[$scale]} ($(mib "$peakExport") MiB)" \
+    "${isqlMedian[$scale]} ($(mib "$peakIsql") MiB)" "$(median "${ratios[@]}")x" "$floor"
+
+  if [ "$scale" = 50 ]; then
+    # The conferência after the run against the run alone, alternating.
+    runs=() checks=() peakCheck=0
+    for run in 1 2 3; do
+      rm -rf "$out"
+      read -r r _ < <(timed "$BUILD/bin/lrf-export" --ini "$dir/Korv.ini" --bimestre "$bim" --saida "$out/")
+      rm -rf "$out"
+      read -r c pc < <(timed "$BUILD/bin/lrf-export" --ini "$dir/Korv.ini" --bimestre "$bim" --saida "$out/" --conferencia)
+      runs+=("$r") checks+=("$c")
+      ((pc > peakCheck)) && peakCheck=$pc
+    done
+    conferencia="scale 50: run alone $(median "${runs[@]}") s, with --conferencia $(median "${checks[@]}") s (peak $(mib "$peakCheck") MiB)"
+  fi
 done
-echo "Files:"; ls -l "$out"
+for pair in "10 50" "10 100"; do
+  read -r from to <<<"$pair"
+  if [ -n "${exportMedian[$from]:-}" ] && [ -n "${exportMedian[$to]:-}" ]; then
+    echo "Growth exponent $from to $to: lrf-export $(exponent "${exportMedian[$from]}" "${exportMedian[$to]}" "$from" "$to")," \
+      "isql-fb $(exponent "${isqlMedian[$from]}" "${isqlMedian[$to]}" "$from" "$to")"
+  fi
+done
+[ -n "${conferencia:-}" ] && echo "Conferência, $conferencia"
+echo "Machine load after: $(uptime)"

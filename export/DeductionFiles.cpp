@@ -2,6 +2,7 @@
 
 #include "database/ClientDataSet.h"
 #include "export/EntityFilter.h"
+#include "export/MovementSums.h"
 #include "export/RecordConventions.h"
 #include "settings/Join.h"
 
@@ -20,10 +21,10 @@ std::string DedOrcdSql(const Period&, const EntityClause& entities) {
     });
 }
 
-// DED_RZDA.TXT: one line per item, and each line sums its own item's postings and alterations (E is
-// the outer row F itself); matching on the code instead would count every item of a shared code on
-// each of its lines.
-std::string DedRzdaSql(const Period& period, const EntityClause& entities) {
+// DED_RZDA.TXT as first written (kept for the tests and the benchmark): one line per item, and each line sums
+// its own item's postings and alterations (E is the outer row F itself); matching on the code instead would
+// count every item of a shared code on each of its lines.
+std::string DedRzdaDefinitionSql(const Period& period, const EntityClause& entities) {
     const std::string entityClause = entities.For("F.EMPRESA");
     const std::string subSelectClause = entities.For("E.EMPRESA");
     const PeriodTexts dates(period);
@@ -62,28 +63,56 @@ std::string DedRzdaSql(const Period& period, const EntityClause& entities) {
     });
 }
 
+// DED_RZDA.TXT as the program runs it. The definition has no ORDER BY: its lines come in the order of
+// its outer query's plan, so that query stays as it was (FICHA added to its columns) and each line looks
+// its item's sums up by FICHA.
+std::string DedRzdaSql(const Period&, const EntityClause& entities) {
+    return Join({"SELECT F.FICHA, F.CODRE, F.TOTOR FROM RECDIS F WHERE CODRE LIKE '97%' ",
+                 entities.For("F.EMPRESA")});
+}
+
+constexpr movement::Key kItemKey[] = {{"E.FICHA", "FICHA"}};
+constexpr std::string_view kItemKeyName[] = {"FICHA"};
+
+std::vector<SumStatement> DedRzdaSums(const Period& period, const EntityClause& entities) {
+    const PeriodTexts dates(period);
+    const std::string clause = entities.For("E.EMPRESA");
+    const std::string condition = "E.FICHA IS NOT NULL";
+    using movement::Span;
+    return {
+        movement::SumsStatement(
+            {movement::kReceipts, Span::MonthOnly, "RECDIS", kItemKey, condition, "MES1", "MES2"}, dates,
+            clause),
+        movement::SumsStatement({movement::kRevenueChanges, Span::UpToMonthEnd, "RECDIS", kItemKey, condition,
+                                 "ATUALIZADO_MES1", "ATUALIZADO_MES2"},
+                                dates, clause),
+    };
+}
+
 // Deductions are written with their sign changed; a sum is negated as a whole.
-std::string DedOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional) {
+std::string DedOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
     return LineBuilder()
         .Field(RevenueCodeText(record.FieldByName("codre").AsString()))
         .Field(MoneyText(-record.FieldByName("TOTOR").AsCurrency(), regional))
         .Take();
 }
 
-std::string DedRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional) {
+std::string DedRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
+                        const LineSums& sums) {
     const Currency budget = record.FieldByName("TOTOR").AsCurrency();
     return LineBuilder()
         .Field(RevenueCodeText(record.FieldByName("codre").AsString()))
-        .Field(MoneyText(-record.FieldByName("MES1").AsCurrency(), regional))
-        .Field(MoneyText(-(budget + record.FieldByName("ATUALIZADO_MES1").AsCurrency()), regional))
-        .Field(MoneyText(-record.FieldByName("MES2").AsCurrency(), regional))
-        .Field(MoneyText(-(budget + record.FieldByName("ATUALIZADO_MES2").AsCurrency()), regional))
+        .Field(MoneyText(-sums.Of(record, "MES1"), regional))
+        .Field(MoneyText(-(budget + sums.Of(record, "ATUALIZADO_MES1")), regional))
+        .Field(MoneyText(-sums.Of(record, "MES2"), regional))
+        .Field(MoneyText(-(budget + sums.Of(record, "ATUALIZADO_MES2")), regional))
         .Take();
 }
 
 } // namespace
 
 const FileGenerator kDedOrcd{"DED_ORCD.TXT", &DedOrcdSql, &DedOrcdLine};
-const FileGenerator kDedRzda{"DED_RZDA.TXT", &DedRzdaSql, &DedRzdaLine};
+const FileGenerator kDedRzda{"DED_RZDA.TXT", &DedRzdaSql, &DedRzdaLine, &DedRzdaSums, kItemKeyName};
+const FileGenerator kDedRzdaDefinition{"DED_RZDA.TXT", &DedRzdaDefinitionSql, &DedRzdaLine};
 
 } // namespace lrf

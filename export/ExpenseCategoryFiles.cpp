@@ -3,6 +3,7 @@
 
 #include "database/ClientDataSet.h"
 #include "export/EntityFilter.h"
+#include "export/MovementSums.h"
 #include "export/RecordConventions.h"
 #include "export/SubSelects.h"
 #include "settings/Join.h"
@@ -21,16 +22,17 @@ std::string DesOrcdSql(const Period&, const EntityClause& entities) {
     return sql;
 }
 
-std::string DesOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional) {
+std::string DesOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
     return LineBuilder()
         .Field(record.FieldByName("CATEC").AsString())
         .Field(MoneyText(record.FieldByName("VALOR").AsCurrency(), regional))
         .Take();
 }
 
-// The outer query keeps only EXTRA 'N' items; the sub-selects sum over every item of the category, so the
-// amounts of the other items still count where their category has a line.
-std::string DesRzdaSql(const Period& period, const EntityClause& entities) {
+// DES_RZDA.TXT as first written (kept for the tests and the benchmark). The outer query keeps only EXTRA 'N'
+// items; the sub-selects sum over every item of the category, so the amounts of the other items still count
+// where their category has a line.
+std::string DesRzdaDefinitionSql(const Period& period, const EntityClause& entities) {
     const std::string entityClause = entities.For("F.EMPRESA");
     const std::string subClause = entities.For("E.EMPRESA");
     const PeriodTexts dates(period);
@@ -50,18 +52,44 @@ std::string DesRzdaSql(const Period& period, const EntityClause& entities) {
     return sql;
 }
 
+// DES_RZDA.TXT as the program runs it: the definition's outer query alone, so its plan, order and the text
+// of each category stay; the sums come from one pass over each movement table, looked up by category.
+std::string DesRzdaSql(const Period&, const EntityClause& entities) {
+    return Join({"SELECT F.CATEC, SUM(F.DOTAC) DOTAC FROM DESDIS F WHERE F.EXTRA='N' ",
+                 entities.For("F.EMPRESA"), " GROUP BY F.CATEC "});
+}
+
+constexpr movement::Key kCategoryKey[] = {{"E.CATEC", "CATEC"}};
+constexpr std::string_view kCategoryKeyName[] = {"CATEC"};
+
+std::vector<SumStatement> DesRzdaSums(const Period& period, const EntityClause& entities) {
+    const PeriodTexts dates(period);
+    const std::string clause = entities.For("E.EMPRESA");
+    const std::string condition = "E.CATEC IS NOT NULL";
+    using movement::Span;
+    auto sums = [&](const movement::Table& table, std::string_view month1, std::string_view month2) {
+        return movement::SumsStatement(
+            {table, Span::MonthOnly, "DESDIS", kCategoryKey, condition, month1, month2}, dates, clause);
+    };
+    return {sums(movement::kCommitments, "EMP_MES1", "EMP_MES2"),
+            sums(movement::kLiquidations, "LIQ_MES1", "LIQ_MES2"),
+            sums(movement::kExpenseChanges, "ATU_MES1", "ATU_MES2")};
+}
+
 // The fields go by kind (committed, liquidated, altered), month 1 before month 2 of each.
-std::string DesRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional) {
+std::string DesRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
+                        const LineSums& sums) {
     LineBuilder line;
     line.Field(record.FieldByName("catec").AsString());
     for (const char* column : {"EMP_MES1", "EMP_MES2", "LIQ_MES1", "LIQ_MES2", "ATU_MES1", "ATU_MES2"})
-        line.Field(MoneyText(record.FieldByName(column).AsCurrency(), regional));
+        line.Field(MoneyText(sums.Of(record, column), regional));
     return line.Take();
 }
 
 } // namespace
 
 const FileGenerator kDesOrcd{"DES_ORCD.TXT", &DesOrcdSql, &DesOrcdLine};
-const FileGenerator kDesRzda{"DES_RZDA.TXT", &DesRzdaSql, &DesRzdaLine};
+const FileGenerator kDesRzda{"DES_RZDA.TXT", &DesRzdaSql, &DesRzdaLine, &DesRzdaSums, kCategoryKeyName};
+const FileGenerator kDesRzdaDefinition{"DES_RZDA.TXT", &DesRzdaDefinitionSql, &DesRzdaLine};
 
 } // namespace lrf

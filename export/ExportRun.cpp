@@ -65,15 +65,16 @@ bool StopRequested(const RunStop* stop) {
 }
 
 // `facts` keeps the size and checksum of the bytes written, for the conferência to read back.
-void WriteLines(QFileDevice& file, const FileGenerator& generator, TSQLClientDataSet& cds1, ExportSink& sink,
-                const RegionalSettings& regional, WrittenFile& facts, const RunStop* stop) {
+void WriteLines(QFileDevice& file, const FileGenerator& generator, TSQLClientDataSet& cds1,
+                const LineSums& sums, ExportSink& sink, const RegionalSettings& regional, WrittenFile& facts,
+                const RunStop* stop) {
     QCryptographicHash checksum(QCryptographicHash::Sha256);
     for (cds1.First(); !cds1.Eof(); cds1.Next()) {
         if (StopRequested(stop))
             throw ExportInterrupted();
         const std::size_t recNo = cds1.RecNo();
         sink.SetFilePosition(ClampToInt(recNo));
-        std::string line = generator.buildLine(cds1, regional);
+        std::string line = generator.buildLine(cds1, regional, sums);
         line += "\r\n";
         if (file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
             throw FileWriteError(WriteErrorText(file));
@@ -94,8 +95,9 @@ void WriteLines(QFileDevice& file, const FileGenerator& generator, TSQLClientDat
 // The file is written to a temporary file beside its final name and put in place only when every
 // byte is written. Where the folder takes no new name (no write permission, immutable) but the file
 // itself can be rewritten, it is written in place. A stop ends the writing as a failure does.
-void WriteFile(const QString& path, const FileGenerator& generator, TSQLClientDataSet& cds1, ExportSink& sink,
-               const RegionalSettings& regional, WrittenFile& facts, const RunStop* stop) {
+void WriteFile(const QString& path, const FileGenerator& generator, TSQLClientDataSet& cds1,
+               const LineSums& sums, ExportSink& sink, const RegionalSettings& regional, WrittenFile& facts,
+               const RunStop* stop) {
     // QSaveFile and QFile write to what a link names, which may be outside the folder: the link goes,
     // and the file takes its name.
     if (QFileInfo(path).isSymLink() && !QFile::remove(path))
@@ -104,7 +106,7 @@ void WriteFile(const QString& path, const FileGenerator& generator, TSQLClientDa
     file.setDirectWriteFallback(false); // Qt's own fallback leaves no trace of which way it went
     if (file.open(QIODevice::WriteOnly)) {
         try {
-            WriteLines(file, generator, cds1, sink, regional, facts, stop);
+            WriteLines(file, generator, cds1, sums, sink, regional, facts, stop);
         } catch (...) {
             file.cancelWriting(); // the temporary file goes with `file`
             throw;
@@ -118,7 +120,7 @@ void WriteFile(const QString& path, const FileGenerator& generator, TSQLClientDa
         throw FileWriteError(LinkNotFollowed());
     if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FileWriteError(inPlace.errorString());
-    WriteLines(inPlace, generator, cds1, sink, regional, facts, stop);
+    WriteLines(inPlace, generator, cds1, sums, sink, regional, facts, stop);
     inPlace.close();
     if (inPlace.error() != QFileDevice::NoError)
         throw FileWriteError(inPlace.errorString());
@@ -213,11 +215,21 @@ void RunFiles(const ExportRequest& request, const Period& period, TCRSQLConnecti
         if (generator != nullptr) {
             const EntityClause entities(request.entities, request.entityCodeLength);
             cds1.Close();
-            cds1.CommandText = generator->buildSql(period, entities);
+            LineSums sums;
+            QString reason;
             try {
                 if (!snapshot)
                     snapshot.emplace(connection);
+                cds1.CommandText = generator->buildSql(period, entities);
                 cds1.Open();
+                // After the lines, so that a table the file lacks is named as the lines statement finds it.
+                TSQLClientDataSet sumsData(&connection);
+                try {
+                    sums = ReadLineSums(*generator, sumsData, period, entities);
+                } catch (const CurrencyOverflow& overflow) {
+                    // A sum out of range fails its file, as it would while the lines are written.
+                    reason = ErrorMessageText(overflow.what());
+                }
             } catch (const DatabaseError& error) {
                 throw StatementError(error, generator->fileName);
             }
@@ -225,11 +237,11 @@ void RunFiles(const ExportRequest& request, const Period& period, TCRSQLConnecti
 
             const QString fileName = FromAscii(generator->fileName);
             const QString path = request.folderText + fileName;
-            QString reason;
             WrittenFile& facts = result.written.emplace_back();
             facts.fileName = generator->fileName;
             try {
-                WriteFile(path, *generator, cds1, sink, regional, facts, request.stop);
+                if (reason.isEmpty())
+                    WriteFile(path, *generator, cds1, sums, sink, regional, facts, request.stop);
             } catch (const ExportInterrupted&) {
                 // Not written: its name is cleared with those of the files the run did not reach.
                 result.written.pop_back();

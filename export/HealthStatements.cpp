@@ -6,6 +6,7 @@
 #include "database/ClientDataSet.h"
 #include "export/EntityFilter.h"
 #include "export/HealthStatementLines.h"
+#include "export/MovementSums.h"
 #include "export/RecordConventions.h"
 #include "settings/Join.h"
 
@@ -86,7 +87,7 @@ std::string DsoOrcdSql(const Period&, const EntityClause& entities) {
         true);
 }
 
-std::string DsoOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional) {
+std::string DsoOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
     return LineBuilder()
         .Field(record.FieldByName("COD").AsString())
         .Field(MoneyText(record.FieldByName("TOTOR").AsCurrency(), regional))
@@ -108,9 +109,10 @@ constexpr ExecutionColumn kExecutionColumns[] = {
     {"ATU_MES2", Execution::Changed, false},
 };
 
-// Liquidations are the month's own; the allocation changes run up to the month's last day with no lower
-// bound, so that TOTOR plus them is the allocation as updated at that day, as in DFS_RZDA.TXT.
-std::string DsaOrcdSql(const Period& period, const EntityClause& entities) {
+// DSA_ORCD.TXT as first written (kept for the tests and the benchmark). Liquidations are the month's own; the
+// allocation changes run up to the month's last day with no lower bound, so that TOTOR plus them is the
+// allocation as updated at that day, as in DFS_RZDA.TXT.
+std::string DsaOrcdDefinitionSql(const Period& period, const EntityClause& entities) {
     const std::string entityClause = entities.For("Z.EMPRESA");
     const std::string lineClause = entities.For("D.EMPRESA");
     const PeriodTexts dates(period);
@@ -160,21 +162,71 @@ std::string DsaOrcdSql(const Period& period, const EntityClause& entities) {
         false);
 }
 
+// DSA_ORCD.TXT as the program runs it: the eight codes, one branch per line over CADCLI as in the
+// definition (its UNION sorts on the code first, and the code is unique, so the order is the code's);
+// their sums are looked up by code.
+std::string DsaOrcdSql(const Period&, const EntityClause&) {
+    std::string sql;
+    for (const StatementLine& line : health::StatementLines()) {
+        const bool first = sql.empty();
+        sql += Join({first ? "SELECT '" : " UNION SELECT '", line.code,
+                     first ? "' COD FROM CADCLI" : "' FROM CADCLI"});
+    }
+    return sql;
+}
+
+// The line of an item: the first whose patterns its CATEC matches. The lines' patterns are disjoint, so
+// an item is in one line at most, as each branch of the definition finds it.
+std::string LineOfItem(std::string_view alias) {
+    std::string sql = "CASE";
+    for (const StatementLine& line : health::StatementLines()) {
+        sql += " WHEN ";
+        for (std::size_t i = 0; i < line.patterns.size(); ++i)
+            sql += Join({i > 0 ? " OR " : "", alias, "CATEC LIKE '", line.patterns[i], "'"});
+        sql += Join({" THEN '", line.code, "'"});
+    }
+    return sql + " END";
+}
+
+constexpr std::string_view kLineKeyName[] = {"COD"};
+
+std::vector<SumStatement> DsaOrcdSums(const Period& period, const EntityClause& entities) {
+    const PeriodTexts dates(period);
+    const std::string clause = entities.For("E.EMPRESA");
+    const std::string itemLine = LineOfItem("E.");
+    const movement::Key key[] = {{itemLine, "COD"}};
+    using movement::Span;
+    std::vector<SumStatement> statements;
+    statements.push_back({Join({"SELECT K.COD, SUM(K.DOTAC) AS TOTOR FROM (SELECT ", LineOfItem("Z."),
+                                " AS COD, Z.DOTAC FROM DESDIS Z WHERE (Z.FUNCAO=10) ",
+                                entities.For("Z.EMPRESA"), ") K GROUP BY K.COD"}),
+                          {"TOTOR"}});
+    statements.push_back(movement::SumsStatement(
+        {movement::kLiquidations, Span::MonthOnly, "DESDIS", key, "(E.FUNCAO=10)", "LIQ_MES1", "LIQ_MES2"},
+        dates, clause));
+    statements.push_back(movement::SumsStatement({movement::kExpenseChanges, Span::UpToMonthEnd, "DESDIS",
+                                                  key, "(E.FUNCAO=10)", "ATU_MES1", "ATU_MES2"},
+                                                 dates, clause));
+    return statements;
+}
+
 // TOTOR is not written alone: it is the base of each month's updated allocation.
-std::string DsaOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional) {
-    const Currency totor = record.FieldByName("TOTOR").AsCurrency();
+std::string DsaOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
+                        const LineSums& sums) {
+    const Currency totor = sums.Of(record, "TOTOR");
     return LineBuilder()
         .Field(record.FieldByName("COD").AsString())
-        .Field(MoneyText(record.FieldByName("LIQ_MES1").AsCurrency(), regional))
-        .Field(MoneyText(totor + record.FieldByName("ATU_MES1").AsCurrency(), regional))
-        .Field(MoneyText(record.FieldByName("LIQ_MES2").AsCurrency(), regional))
-        .Field(MoneyText(totor + record.FieldByName("ATU_MES2").AsCurrency(), regional))
+        .Field(MoneyText(sums.Of(record, "LIQ_MES1"), regional))
+        .Field(MoneyText(totor + sums.Of(record, "ATU_MES1"), regional))
+        .Field(MoneyText(sums.Of(record, "LIQ_MES2"), regional))
+        .Field(MoneyText(totor + sums.Of(record, "ATU_MES2"), regional))
         .Take();
 }
 
 } // namespace
 
 const FileGenerator kDsoOrcd{"DSO_ORCD.TXT", &DsoOrcdSql, &DsoOrcdLine};
-const FileGenerator kDsaOrcd{"DSA_ORCD.TXT", &DsaOrcdSql, &DsaOrcdLine};
+const FileGenerator kDsaOrcd{"DSA_ORCD.TXT", &DsaOrcdSql, &DsaOrcdLine, &DsaOrcdSums, kLineKeyName};
+const FileGenerator kDsaOrcdDefinition{"DSA_ORCD.TXT", &DsaOrcdDefinitionSql, &DsaOrcdLine};
 
 } // namespace lrf

@@ -2,6 +2,7 @@
 
 #include "database/ClientDataSet.h"
 #include "export/EntityFilter.h"
+#include "export/MovementSums.h"
 #include "export/RecordConventions.h"
 #include "settings/Join.h"
 
@@ -22,10 +23,11 @@ std::string RecOrcdSql(const Period&, const EntityClause& entities) {
     });
 }
 
-// REC_RZDA.TXT: the sub-selects take the ticked entities too, through the item E they join, so that a
-// line's postings and alterations belong to the same entities as its budget. An entity exported alone
-// must not carry the revenue of the others that share its codes.
-std::string RecRzdaSql(const Period& period, const EntityClause& entities) {
+// REC_RZDA.TXT as first written, one correlated sub-select per code and column; it defines the file and
+// is kept for the tests and the benchmark. The sub-selects take the ticked entities too, through the item E
+// they join, so that a line's postings and alterations belong to the same entities as its budget. An entity
+// exported alone must not carry the revenue of the others that share its codes.
+std::string RecRzdaDefinitionSql(const Period& period, const EntityClause& entities) {
     const std::string entityClause = entities.For("F.EMPRESA");
     const std::string subSelectClause = entities.For("E.EMPRESA");
     const PeriodTexts dates(period);
@@ -69,7 +71,34 @@ std::string RecRzdaSql(const Period& period, const EntityClause& entities) {
     });
 }
 
-std::string RecOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional) {
+// REC_RZDA.TXT as the program runs it: the lines are the definition's outer query alone (the same plan,
+// so the same order and the same text for each code); their sums come from one pass over each movement
+// table, looked up by code.
+std::string RecRzdaSql(const Period&, const EntityClause& entities) {
+    return Join(
+        {"SELECT F.CODRE, SUM(F.TOTOR) TOTOR FROM RECDIS F WHERE SUBSTRING(F.CODRE FROM 1 FOR 1)<>'9' ",
+         entities.For("F.EMPRESA"), " GROUP BY F.CODRE "});
+}
+
+constexpr movement::Key kCodeKey[] = {{"E.CODRE", "CODRE"}};
+constexpr std::string_view kCodeKeyName[] = {"CODRE"};
+
+std::vector<SumStatement> RecRzdaSums(const Period& period, const EntityClause& entities) {
+    const PeriodTexts dates(period);
+    const std::string clause = entities.For("E.EMPRESA");
+    const std::string condition = "E.CODRE IS NOT NULL";
+    using movement::Span;
+    return {
+        movement::SumsStatement(
+            {movement::kReceipts, Span::MonthOnly, "RECDIS", kCodeKey, condition, "REA_MES1", "REA_MES2"},
+            dates, clause),
+        movement::SumsStatement({movement::kRevenueChanges, Span::UpToMonthEnd, "RECDIS", kCodeKey, condition,
+                                 "ATU_MES1", "ATU_MES2"},
+                                dates, clause),
+    };
+}
+
+std::string RecOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
     return LineBuilder()
         .Field(RevenueCodeText(record.FieldByName("codre").AsString()))
         .Field(MoneyText(record.FieldByName("TOTOR").AsCurrency(), regional))
@@ -77,20 +106,22 @@ std::string RecOrcdLine(const TSQLClientDataSet& record, const RegionalSettings&
 }
 
 // The updated budget of a month is the budget plus the alterations up to that month's end.
-std::string RecRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional) {
+std::string RecRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
+                        const LineSums& sums) {
     const Currency budget = record.FieldByName("TOTOR").AsCurrency();
     return LineBuilder()
         .Field(RevenueCodeText(record.FieldByName("codre").AsString()))
-        .Field(MoneyText(record.FieldByName("REA_MES1").AsCurrency(), regional))
-        .Field(MoneyText(budget + record.FieldByName("ATU_MES1").AsCurrency(), regional))
-        .Field(MoneyText(record.FieldByName("REA_MES2").AsCurrency(), regional))
-        .Field(MoneyText(budget + record.FieldByName("ATU_MES2").AsCurrency(), regional))
+        .Field(MoneyText(sums.Of(record, "REA_MES1"), regional))
+        .Field(MoneyText(budget + sums.Of(record, "ATU_MES1"), regional))
+        .Field(MoneyText(sums.Of(record, "REA_MES2"), regional))
+        .Field(MoneyText(budget + sums.Of(record, "ATU_MES2"), regional))
         .Take();
 }
 
 } // namespace
 
 const FileGenerator kRecOrcd{"REC_ORCD.TXT", &RecOrcdSql, &RecOrcdLine};
-const FileGenerator kRecRzda{"REC_RZDA.TXT", &RecRzdaSql, &RecRzdaLine};
+const FileGenerator kRecRzda{"REC_RZDA.TXT", &RecRzdaSql, &RecRzdaLine, &RecRzdaSums, kCodeKeyName};
+const FileGenerator kRecRzdaDefinition{"REC_RZDA.TXT", &RecRzdaDefinitionSql, &RecRzdaLine};
 
 } // namespace lrf

@@ -113,17 +113,27 @@ inline TCRSQLConnection OpenExpenseConnection(const std::string& path) {
     return connection;
 }
 
-// The bytes the frame writes for the statement's records: each line and CR LF.
+// The bytes the frame writes for the statement's records: each line and CR LF. Without `sums` the
+// amounts are the records' own columns.
 inline std::string FileOfStatement(TCRSQLConnection& connection, const FileGenerator& generator,
-                                   const std::string& sql, const RegionalSettings& regional = {}) {
+                                   const std::string& sql, const RegionalSettings& regional = {},
+                                   const LineSums& sums = {}) {
     TSQLClientDataSet cds(&connection);
     cds.CommandText = sql;
     cds.Open();
     std::string bytes;
     for (; !cds.Eof(); cds.Next())
-        bytes += generator.buildLine(cds, regional) + "\r\n";
+        bytes += generator.buildLine(cds, regional, sums) + "\r\n";
     cds.Close();
     return bytes;
+}
+
+// The file as a run writes it: the generator's sums, then its lines.
+inline std::string FileOfPeriod(TCRSQLConnection& connection, const FileGenerator& generator,
+                                const Period& period, const EntityClause& entities) {
+    TSQLClientDataSet cds(&connection);
+    const LineSums sums = ReadLineSums(generator, cds, period, entities);
+    return FileOfStatement(connection, generator, generator.buildSql(period, entities), {}, sums);
 }
 
 inline const Period kMarchApril2010{QDate(2010, 3, 1), QDate(2010, 3, 31), QDate(2010, 4, 1),
@@ -136,8 +146,7 @@ inline std::vector<EntityItem> TickedOneAndTwo() {
 
 inline std::string FileOf(TCRSQLConnection& connection, const FileGenerator& generator,
                           const std::vector<EntityItem>& entities, std::size_t codeLength = 1) {
-    return FileOfStatement(connection, generator,
-                           generator.buildSql(kMarchApril2010, EntityClause(entities, codeLength)));
+    return FileOfPeriod(connection, generator, kMarchApril2010, EntityClause(entities, codeLength));
 }
 
 } // namespace lrf::test

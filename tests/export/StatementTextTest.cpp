@@ -2,6 +2,7 @@
 // database as it is. One table covers every generator, with no entity ticked and with entities 1 and 3
 // ticked, each clause written for the column reference the statement names there.
 #include "export/DeductionFiles.h"
+#include "export/Definitions.h"
 #include "export/EntityFilter.h"
 #include "export/ExpenseCategoryFiles.h"
 #include "export/ExpenseFunctionFiles.h"
@@ -274,16 +275,39 @@ std::string DsaOrcdText(bool t) {
     return text;
 }
 
+// The lines statements of the rewritten files: the definitions' outer queries alone.
+std::string RecRzdaLinesText(bool t) {
+    return "SELECT F.CODRE, SUM(F.TOTOR) TOTOR FROM RECDIS F WHERE SUBSTRING(F.CODRE FROM 1 FOR 1)<>'9' " +
+           Clause(t, "F.EMPRESA") + " GROUP BY F.CODRE ";
+}
+std::string DedRzdaLinesText(bool t) {
+    return "SELECT F.FICHA, F.CODRE, F.TOTOR FROM RECDIS F WHERE CODRE LIKE '97%' " + Clause(t, "F.EMPRESA");
+}
+std::string DesRzdaLinesText(bool t) {
+    return "SELECT F.CATEC, SUM(F.DOTAC) DOTAC FROM DESDIS F WHERE F.EXTRA='N' " + Clause(t, "F.EMPRESA") +
+           " GROUP BY F.CATEC ";
+}
+std::string DfsRzdaLinesText(bool t) {
+    return "SELECT F.FUNCAO, F.SUBFUNCAO, SUM(F.DOTAC) AS DOTAC FROM DESDIS F WHERE F.EXTRA='N' " +
+           Clause(t, "F.EMPRESA") + " GROUP BY F.FUNCAO, F.SUBFUNCAO ";
+}
+std::string DsaOrcdLinesText(bool) {
+    return "SELECT '1.11' COD FROM CADCLI UNION SELECT '1.12' FROM CADCLI UNION SELECT '1.13' FROM CADCLI "
+           "UNION SELECT '1.20' FROM CADCLI UNION SELECT '1.30' FROM CADCLI UNION SELECT '2.10' FROM CADCLI "
+           "UNION SELECT '2.20' FROM CADCLI UNION SELECT '2.30' FROM CADCLI";
+}
+
 struct StatementCase {
     const FileGenerator* generator;
     std::string (*expected)(bool ticked);
 };
 
 const StatementCase kStatements[] = {
-    {&kDedOrcd, &DedOrcdText}, {&kDedRzda, &DedRzdaText}, {&kDesOrcd, &DesOrcdText},
-    {&kDesRzda, &DesRzdaText}, {&kDfsOrcd, &DfsOrcdText}, {&kDfsRzda, &DfsRzdaText},
-    {&kDsoOrcd, &DsoOrcdText}, {&kDsaOrcd, &DsaOrcdText}, {&kRecOrcd, &RecOrcdText},
-    {&kRecRzda, &RecRzdaText},
+    {&kDedOrcd, &DedOrcdText}, {&kDedRzdaDefinition, &DedRzdaText}, {&kDedRzda, &DedRzdaLinesText},
+    {&kDesOrcd, &DesOrcdText}, {&kDesRzdaDefinition, &DesRzdaText}, {&kDesRzda, &DesRzdaLinesText},
+    {&kDfsOrcd, &DfsOrcdText}, {&kDfsRzdaDefinition, &DfsRzdaText}, {&kDfsRzda, &DfsRzdaLinesText},
+    {&kDsoOrcd, &DsoOrcdText}, {&kDsaOrcdDefinition, &DsaOrcdText}, {&kDsaOrcd, &DsaOrcdLinesText},
+    {&kRecOrcd, &RecOrcdText}, {&kRecRzdaDefinition, &RecRzdaText}, {&kRecRzda, &RecRzdaLinesText},
 };
 
 class StatementTextTest : public testing::TestWithParam<std::tuple<StatementCase, bool>> {};
@@ -298,6 +322,7 @@ TEST_P(StatementTextTest, IsTheFixedText) {
 std::string CaseName(const testing::TestParamInfo<std::tuple<StatementCase, bool>>& test) {
     const StatementCase& c = std::get<0>(test.param);
     return std::string(c.generator->fileName.substr(0, 8)) +
+           (&DefinitionOf(*c.generator) == c.generator ? "" : "_Program") +
            (std::get<1>(test.param) ? "_Entities1And3" : "_NoEntity");
 }
 
@@ -314,6 +339,97 @@ TEST(StatementTextTest, TheTableHasEveryGenerator) {
         EXPECT_NE(found, std::end(kStatements)) << step.fileStem;
     }
 }
+
+// The statements of sums, one table and one pass each; "<E>" stands for the clause on E.EMPRESA.
+const std::string kLineOfItem =
+    "CASE WHEN E.CATEC LIKE '3.1.90.04%' OR E.CATEC LIKE '3.1.90.07%' OR E.CATEC LIKE '3.1.90.09%' OR "
+    "E.CATEC LIKE '3.1.90.11%' OR E.CATEC LIKE '3.1.90.12%' OR E.CATEC LIKE '3.1.90.13%' OR E.CATEC LIKE "
+    "'3.1.90.14%' THEN '1.11' WHEN E.CATEC LIKE '3.1.90.01%' THEN '1.12' WHEN E.CATEC LIKE '3.1.90.03%' THEN "
+    "'1.13' WHEN E.CATEC LIKE '3.1.90.16%' OR E.CATEC LIKE '3.1.90.17%' OR E.CATEC LIKE '3.1.90.34%' THEN "
+    "'1.20' WHEN E.CATEC LIKE '3.2.90%' THEN '1.30' WHEN E.CATEC LIKE '4.4%' THEN '2.10' WHEN E.CATEC LIKE "
+    "'4.5%' THEN '2.20' WHEN E.CATEC LIKE '4.6%' THEN '2.30' END";
+
+struct SumsTextCase {
+    const char* name;
+    const FileGenerator* generator;
+    std::size_t count;    // statements of sums
+    std::size_t index;    // the one written out
+    std::string expected; // with "<E>" for the clause
+};
+
+class SumsStatementText : public testing::TestWithParam<std::tuple<SumsTextCase, bool>> {};
+
+TEST_P(SumsStatementText, IsTheFixedText) {
+    const auto& [c, ticked] = GetParam();
+    const std::vector<EntityItem> items = {
+        {"01 - PREFEITURA", ticked}, {"02 - CAMARA", false}, {"03 - FUNDO", ticked}};
+    const std::vector<SumStatement> statements = c.generator->buildSums(kPeriod, EntityClause(items, 2));
+    ASSERT_EQ(statements.size(), c.count);
+    std::string expected = c.expected;
+    for (std::size_t at; (at = expected.find("<E>")) != std::string::npos;)
+        expected.replace(at, 3, Clause(ticked, "E.EMPRESA"));
+    for (std::size_t at; (at = expected.find("<Z>")) != std::string::npos;)
+        expected.replace(at, 3, Clause(ticked, "Z.EMPRESA"));
+    EXPECT_EQ(statements[c.index].sql, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SumsStatementText,
+    testing::Combine(
+        testing::Values(
+            SumsTextCase{
+                "RecReceipts", &kRecRzda, 2, 0,
+                "SELECT K.CODRE, SUM(K.M1) AS REA_MES1, SUM(K.M2) AS REA_MES2 FROM (SELECT E.CODRE AS "
+                "CODRE, X.M1, X.M2 FROM (SELECT R.FICHA AS FICHA, SUM(CASE WHEN R.DTLAN>='03/01/2010' "
+                "AND R.DTLAN<='03/31/2010' THEN R.VAREC END) AS M1, SUM(CASE WHEN R.DTLAN>='04/01/2010' "
+                "AND R.DTLAN<='04/30/2010' THEN R.VAREC END) AS M2 FROM RECEIT R WHERE "
+                "R.DTLAN>='03/01/2010' AND R.DTLAN<='04/30/2010' GROUP BY R.FICHA) X LEFT JOIN RECDIS E "
+                "ON E.FICHA=X.FICHA WHERE E.CODRE IS NOT NULL<E>) K GROUP BY K.CODRE"},
+            SumsTextCase{
+                "DedChanges", &kDedRzda, 2, 1,
+                "SELECT K.FICHA, SUM(K.M1) AS ATUALIZADO_MES1, SUM(K.M2) AS ATUALIZADO_MES2 FROM (SELECT "
+                "E.FICHA AS FICHA, X.M1, X.M2 FROM (SELECT A.FICHA AS FICHA, SUM(CASE WHEN "
+                "A.DTLAN<='03/31/2010' THEN A.VALOR END) AS M1, SUM(CASE WHEN A.DTLAN<='04/30/2010' THEN "
+                "A.VALOR END) AS M2 FROM RECALP A WHERE A.DTLAN<='04/30/2010' GROUP BY A.FICHA) X LEFT "
+                "JOIN RECDIS E ON E.FICHA=X.FICHA WHERE E.FICHA IS NOT NULL<E>) K GROUP BY K.FICHA"},
+            SumsTextCase{
+                "DesCommitments", &kDesRzda, 3, 0,
+                "SELECT K.CATEC, SUM(K.M1) AS EMP_MES1, SUM(K.M2) AS EMP_MES2 FROM (SELECT E.CATEC AS "
+                "CATEC, X.M1, X.M2 FROM (SELECT D.FICHA AS FICHA, SUM(CASE WHEN D.DATAE>='03/01/2010' "
+                "AND D.DATAE<='03/31/2010' THEN D.VADEM END) AS M1, SUM(CASE WHEN D.DATAE>='04/01/2010' "
+                "AND D.DATAE<='04/30/2010' THEN D.VADEM END) AS M2 FROM DESPES D WHERE "
+                "D.DATAE>='03/01/2010' AND D.DATAE<='04/30/2010' GROUP BY D.FICHA) X LEFT JOIN DESDIS E "
+                "ON E.FICHA=X.FICHA WHERE E.CATEC IS NOT NULL<E>) K GROUP BY K.CATEC"},
+            SumsTextCase{
+                "DfsLiquidations", &kDfsRzda, 3, 1,
+                "SELECT K.FUNCAO, K.SUBFUNCAO, SUM(K.M1) AS LIQ_MES1, SUM(K.M2) AS LIQ_MES2 FROM (SELECT "
+                "E.FUNCAO AS FUNCAO, E.SUBFUNCAO AS SUBFUNCAO, X.M1, X.M2 FROM (SELECT G.FICHA AS FICHA, "
+                "SUM(CASE WHEN V.DATAE>='03/01/2010' AND V.DATAE<='03/31/2010' THEN V.VADEM END) AS M1, "
+                "SUM(CASE WHEN V.DATAE>='04/01/2010' AND V.DATAE<='04/30/2010' THEN V.VADEM END) AS M2 "
+                "FROM VIEWLIQ V INNER JOIN DESPES G ON G.PKEMP = V.PKEMP WHERE V.DATAE>='03/01/2010' AND "
+                "V.DATAE<='04/30/2010' GROUP BY G.FICHA) X LEFT JOIN DESDIS E ON E.FICHA=X.FICHA WHERE "
+                "E.FUNCAO IS NOT NULL AND E.SUBFUNCAO IS NOT NULL<E>) K GROUP BY K.FUNCAO, K.SUBFUNCAO"},
+            SumsTextCase{"DsaBudget", &kDsaOrcd, 3, 0,
+                         "SELECT K.COD, SUM(K.DOTAC) AS TOTOR FROM (SELECT " +
+                             [] {
+                                 std::string z = kLineOfItem;
+                                 for (std::size_t at; (at = z.find("E.CATEC")) != std::string::npos;)
+                                     z.replace(at, 7, "Z.CATEC");
+                                 return z;
+                             }() +
+                             " AS COD, Z.DOTAC FROM DESDIS Z WHERE (Z.FUNCAO=10) <Z>) K GROUP BY K.COD"},
+            SumsTextCase{
+                "DsaChanges", &kDsaOrcd, 3, 2,
+                "SELECT K.COD, SUM(K.M1) AS ATU_MES1, SUM(K.M2) AS ATU_MES2 FROM (SELECT " + kLineOfItem +
+                    " AS COD, X.M1, X.M2 FROM (SELECT A.FICHA AS FICHA, SUM(CASE WHEN "
+                    "A.DTLAN<='03/31/2010' THEN A.VALOR END) AS M1, SUM(CASE WHEN A.DTLAN<='04/30/2010' "
+                    "THEN A.VALOR END) AS M2 FROM DESALD A WHERE A.DTLAN<='04/30/2010' GROUP BY A.FICHA) X "
+                    "LEFT JOIN DESDIS E ON E.FICHA=X.FICHA WHERE (E.FUNCAO=10)<E>) K GROUP BY K.COD"}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<SumsTextCase, bool>>& test) {
+        return std::string(std::get<0>(test.param).name) +
+               (std::get<1>(test.param) ? "_Entities1And3" : "_NoEntity");
+    });
 
 struct ConditionCase {
     const char* code;

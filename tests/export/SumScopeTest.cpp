@@ -87,9 +87,9 @@ TEST_P(SumScope, EachLineSumsItsOwnRows) {
     const SumCase& c = GetParam();
     TCRSQLConnection connection = test::OpenExpenseConnection(path_);
     const std::vector<EntityItem> entities{{"1 - PREFEITURA", c.entity1}, {"2 - CAMARA", c.entity2}};
-    const std::string sql =
-        c.file->buildSql(PeriodOfBimester(c.bimester, QStringLiteral("2024")), EntityClause(entities, 1));
-    EXPECT_EQ(test::FileOfStatement(connection, *c.file, sql), c.expected);
+    EXPECT_EQ(test::FileOfPeriod(connection, *c.file, PeriodOfBimester(c.bimester, QStringLiteral("2024")),
+                                 EntityClause(entities, 1)),
+              c.expected);
 }
 
 // The seven health lines without rows.
