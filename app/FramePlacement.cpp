@@ -21,15 +21,12 @@ QMargins FrameOf(const QWidget& window) {
 }
 
 void Place(QWidget& window, const std::optional<QSize>& outerSize, const QMargins& frame) {
-    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     if (outerSize)
-        window.resize(*outerSize - frameSize);
+        window.resize(InnerSize(*outerSize, frame));
     const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    QRect outer(QPoint(), window.size() + frameSize);
-    outer.moveCenter(screen->availableGeometry().center());
-    window.move(outer.topLeft()); // a top-level window's position is its frame's
+    window.move(CentredFramePosition(screen->availableGeometry(), window.size(), frame));
 }
 
 class FrameWatch : public QObject {
@@ -76,6 +73,16 @@ private:
 };
 
 } // namespace
+
+QSize InnerSize(QSize outer, const QMargins& frame) {
+    return outer - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
+QPoint CentredFramePosition(const QRect& available, QSize size, const QMargins& frame) {
+    QRect outer(QPoint(), size.grownBy(frame));
+    outer.moveCenter(available.center());
+    return outer.topLeft(); // a top-level window's position is its frame's
+}
 
 void PlaceByFrame(QWidget& window, std::optional<QSize> outerSize) {
     Place(window, outerSize, QMargins());

@@ -3,14 +3,19 @@
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
 #include "export/ExportRun.h"
+#include "export/ExportSteps.h"
 #include "tools/DatabaseWriter.h"
 #include "tools/KorvSchema.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lrf::test {
@@ -96,6 +101,60 @@ inline void FillRevenueRows(tools::DatabaseWriter& db, bool withAlterations = tr
                        {"7", "-500", "2024-03-03"},
                        {"12", "-1", "2024-04-01"},
                    });
+}
+
+// A revenue database with every row above, made afresh under `name` in the scratch folder.
+inline std::filesystem::path FilledRevenueDatabase(const std::string& name) {
+    const std::filesystem::path path = ScratchPath(name);
+    auto db = CreateRevenueTables(path, "NUMERIC(18,4)");
+    FillRevenueRows(db);
+    return path;
+}
+
+// An output folder of one test, `name` under its test file's own `group` of the scratch folder: made
+// empty, or, for a run that must make it itself, not made but with its parent in place.
+inline std::filesystem::path FreshFolder(const std::string& group, const std::string& name) {
+    const std::filesystem::path folder = ScratchPath(group) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+inline std::filesystem::path UnmadeFolder(const std::string& group, const std::string& name) {
+    const std::filesystem::path folder = ScratchPath(group) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder.parent_path());
+    return folder;
+}
+
+// The folder as the folder box holds it: ending with a separator.
+inline QString FolderText(const std::filesystem::path& folder) {
+    return QString::fromStdString(folder.string()) + u'/';
+}
+
+// The names in `folder`, sorted.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A request for the fixture's bimester (2 of 2024) on the list lines `entities`, their codes one digit
+// long, ticking the files named by `stems`.
+inline ExportRequest RevenueRequest(const std::filesystem::path& folder, std::vector<EntityItem> entities,
+                                    std::initializer_list<std::string_view> stems) {
+    ExportRequest request;
+    request.bimesterIndex = 1;
+    request.entities = std::move(entities);
+    request.entityCodeLength = 1;
+    for (std::size_t i = 0; i < kStepCount; ++i)
+        for (std::string_view stem : stems)
+            request.ticked[i] = request.ticked[i] || ExportSteps()[i].fileStem == stem;
+    request.folderText = FolderText(folder);
+    request.fiscalYear = QStringLiteral("2024");
+    return request;
 }
 
 // A connection as the program opens it, on a fixture database through the embedded engine.

@@ -4,7 +4,6 @@
 
 #include "database/DatabaseError.h"
 #include "export/ExportError.h"
-#include "export/ExportSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -16,39 +15,16 @@ namespace lrf::test {
 namespace {
 
 const fs::path& RevenueDatabase() {
-    static const fs::path path = [] {
-        const fs::path p = ScratchPath("export_run_revenue.fdb");
-        auto db = CreateRevenueTables(p, "NUMERIC(18,4)");
-        FillRevenueRows(db);
-        return p;
-    }();
+    static const fs::path path = FilledRevenueDatabase("export_run_revenue.fdb");
     return path;
 }
 
-// A clean output folder of this test file, given as the folder box holds it: ending with a separator.
-fs::path FreshFolder(const std::string& name) {
-    const fs::path folder = ScratchPath("export_run_out") / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder.parent_path());
-    return folder;
-}
-
-QString FolderText(const fs::path& folder) {
-    return QString::fromStdString(folder.string()) + u'/';
-}
+// Its output folders are left unmade: the run makes the last level itself.
+constexpr const char* kOut = "export_run_out";
 
 ExportRequest Request(const fs::path& folder, std::initializer_list<std::string_view> stems,
                       bool entity1Ticked = true) {
-    ExportRequest request;
-    request.bimesterIndex = 1;
-    request.entities = {{"1 - PREFEITURA", entity1Ticked}, {"2 - C\xC3\x82MARA", false}};
-    request.entityCodeLength = 1;
-    for (std::size_t i = 0; i < kStepCount; ++i)
-        for (std::string_view stem : stems)
-            request.ticked[i] = request.ticked[i] || ExportSteps()[i].fileStem == stem;
-    request.folderText = FolderText(folder);
-    request.fiscalYear = QStringLiteral("2024");
-    return request;
+    return RevenueRequest(folder, {{"1 - PREFEITURA", entity1Ticked}, {"2 - C\xC3\x82MARA", false}}, stems);
 }
 
 class ExportRunTest : public ::testing::Test {
@@ -78,7 +54,7 @@ class ExportFileTest : public ExportRunTest, public ::testing::WithParamInterfac
 
 TEST_P(ExportFileTest, WritesTheWholeFileByteForByte) {
     const FileCase& c = GetParam();
-    const fs::path folder = FreshFolder(c.name);
+    const fs::path folder = UnmadeFolder(kOut, c.name);
     const ExportResult result = Run(Request(folder, {c.stem}, c.entity1Ticked));
     EXPECT_TRUE(result.ran);
     EXPECT_EQ(result.filesCreated, 1);
@@ -135,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ExportRunTest, RunsTheTickedStepsInOrderAndSumsUp) {
-    const fs::path folder = FreshFolder("AllFour");
+    const fs::path folder = UnmadeFolder(kOut, "AllFour");
     const ExportRequest request =
         Request(folder, {"REC_RZDA", "DIV_RZDA", "DED_ORCD", "DPR_ORCD", "DPR_RZDA", "REC_ORCD", "DED_RZDA"});
     const ExportResult result = Run(request);
@@ -159,7 +135,7 @@ TEST_F(ExportRunTest, RunsTheTickedStepsInOrderAndSumsUp) {
 }
 
 TEST_F(ExportRunTest, WithoutBimesterNothingChanges) {
-    const fs::path folder = FreshFolder("NoBimester");
+    const fs::path folder = UnmadeFolder(kOut, "NoBimester");
     sink.log = {"earlier line"};
     ExportRequest request = Request(folder, {"REC_ORCD", "DIV_RZDA"});
     request.bimesterIndex = -1;
@@ -173,7 +149,7 @@ TEST_F(ExportRunTest, WithoutBimesterNothingChanges) {
 }
 
 TEST_F(ExportRunTest, AnInvalidFiscalYearStopsBeforeTheLogIsCleared) {
-    const fs::path folder = FreshFolder("BadYear");
+    const fs::path folder = UnmadeFolder(kOut, "BadYear");
     ExportRequest request = Request(folder, {"REC_ORCD"});
     request.fiscalYear = QStringLiteral("abc");
     request.bimesterIndex = 0;
@@ -188,7 +164,7 @@ TEST_F(ExportRunTest, AnInvalidFiscalYearStopsBeforeTheLogIsCleared) {
 }
 
 TEST_F(ExportRunTest, NoFileTickedStillClearsTheLogAndMakesTheFolder) {
-    const fs::path folder = FreshFolder("NothingTicked");
+    const fs::path folder = UnmadeFolder(kOut, "NothingTicked");
     sink.log = {"earlier line"};
     const ExportResult result = Run(Request(folder, {}));
     EXPECT_TRUE(result.ran);
@@ -199,7 +175,7 @@ TEST_F(ExportRunTest, NoFileTickedStillClearsTheLogAndMakesTheFolder) {
 }
 
 TEST_F(ExportRunTest, OnlyTheLastFolderLevelIsMade) {
-    const fs::path folder = FreshFolder("Missing") / "Deeper";
+    const fs::path folder = UnmadeFolder(kOut, "Missing") / "Deeper";
     const ExportResult result = Run(Request(folder, {"REC_ORCD", "DED_ORCD"}));
     EXPECT_EQ(result.filesFailed, 2);
     EXPECT_FALSE(fs::exists(folder.parent_path()));
@@ -208,7 +184,7 @@ TEST_F(ExportRunTest, OnlyTheLastFolderLevelIsMade) {
 // A folder that cannot be made, and a file name that a folder already takes: each file fails on its
 // own, nothing is left under its name, and the run goes on.
 TEST_F(ExportRunTest, FilesThatCannotBeCreatedFailOneByOne) {
-    const fs::path base = FreshFolder("Unwritable");
+    const fs::path base = UnmadeFolder(kOut, "Unwritable");
     fs::create_directories(base);
     WriteBytes(base / "plainfile", "x");
     const ExportResult blocked = Run(Request(base / "plainfile" / "out", {"DED_ORCD", "REC_ORCD"}));
@@ -247,7 +223,7 @@ TEST(ExportRunFailureTest, ARejectedQueryEndsTheRun) {
     OpenConnection(connection, database);
     TSQLClientDataSet cds1(&connection);
     RecordingSink sink;
-    const fs::path folder = FreshFolder("Rejected");
+    const fs::path folder = UnmadeFolder(kOut, "Rejected");
     // The database's own error, naming the file whose statement it was.
     try {
         RunExport(Request(folder, {"DED_ORCD", "DED_RZDA", "REC_ORCD"}), connection, cds1, sink,
@@ -282,7 +258,7 @@ TEST(ExportRunFailureTest, AnAmountBeyondTheRangeFailsThatFileOnly) {
     OpenConnection(connection, database);
     TSQLClientDataSet cds1(&connection);
     RecordingSink sink;
-    const fs::path folder = FreshFolder("Overflow");
+    const fs::path folder = UnmadeFolder(kOut, "Overflow");
     fs::create_directories(folder);
     const std::string earlier = "1.1.1.1.01.00;1,00;1,00;0,00;1,00;\r\n";
     WriteBytes(folder / "REC_RZDA.TXT", earlier);
@@ -325,7 +301,7 @@ TEST(ExportRunPaintTest, KeepsTheWindowPaintedWhileALongFileIsWritten) {
     RecordingSink sink;
     int paintsWhileWriting = 0;
     sink.onKeepPainted = [&] { paintsWhileWriting += sink.log.empty() ? 1 : 0; };
-    const fs::path folder = FreshFolder("Long");
+    const fs::path folder = UnmadeFolder(kOut, "Long");
     RunExport(Request(folder, {"DED_ORCD"}, false), connection, cds1, sink, RegionalSettings{});
     EXPECT_GE(paintsWhileWriting, 3);
     EXPECT_EQ(sink.fileMaxima, std::vector<int>{1000});
@@ -351,7 +327,7 @@ TEST(ExportRunSnapshotTest, AllFilesOfARunReadOneSnapshot) {
         writer.ExecuteRows("INSERT INTO RECDIS VALUES (?, ?, ?, ?)", {{"99", "1115.01.00", "2", "1"}});
         posted = true;
     };
-    const fs::path folder = FreshFolder("Snapshot");
+    const fs::path folder = UnmadeFolder(kOut, "Snapshot");
     RunExport(Request(folder, {"DED_ORCD", "REC_ORCD"}), connection, cds1, sink, RegionalSettings{});
     ASSERT_TRUE(posted);
     const std::string withoutPosting = ReadBytes(folder / "REC_ORCD.TXT");

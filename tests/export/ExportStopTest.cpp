@@ -4,7 +4,6 @@
 #include "FileSystemTraps.h"
 #include "SlowStatement.h"
 
-#include "export/ExportSteps.h"
 #include "export/ExportThread.h"
 
 #include <QCoreApplication>
@@ -19,12 +18,7 @@ namespace lrf::test {
 namespace {
 
 const fs::path& RevenueDatabase() {
-    static const fs::path path = [] {
-        const fs::path p = ScratchPath("export_stop_revenue.fdb");
-        auto db = CreateRevenueTables(p, "NUMERIC(18,4)");
-        FillRevenueRows(db);
-        return p;
-    }();
+    static const fs::path path = FilledRevenueDatabase("export_stop_revenue.fdb");
     return path;
 }
 
@@ -41,32 +35,10 @@ const fs::path& SlowDatabase() {
     return path;
 }
 
-fs::path FreshFolder(const std::string& name) {
-    const fs::path folder = ScratchPath("export_stop_out") / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+constexpr const char* kOut = "export_stop_out";
 
 ExportRequest Request(const fs::path& folder, std::initializer_list<std::string_view> stems) {
-    ExportRequest request;
-    request.bimesterIndex = 1;
-    request.entities = {{"1 - PREFEITURA", true}};
-    request.entityCodeLength = 1;
-    for (std::size_t i = 0; i < kStepCount; ++i)
-        for (std::string_view stem : stems)
-            request.ticked[i] = request.ticked[i] || ExportSteps()[i].fileStem == stem;
-    request.folderText = QString::fromStdString(folder.string()) + u'/';
-    request.fiscalYear = QStringLiteral("2024");
-    return request;
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return RevenueRequest(folder, {{"1 - PREFEITURA", true}}, stems);
 }
 
 // A sink that asks for the stop at a chosen point of the run.
@@ -109,7 +81,7 @@ TEST_P(ExportStopTest, EndsAtOnceAndLeavesNoCutOrEarlierFile) {
     TCRSQLConnection connection;
     OpenConnection(connection, RevenueDatabase());
     TSQLClientDataSet cds1(&connection);
-    const fs::path folder = FreshFolder(c.name);
+    const fs::path folder = FreshFolder(kOut, c.name);
     for (const char* name : {"DED_ORCD.TXT", "REC_ORCD.TXT", "REC_RZDA.TXT"})
         WriteBytes(folder / name, "earlier run\r\n");
 
@@ -122,7 +94,7 @@ TEST_P(ExportStopTest, EndsAtOnceAndLeavesNoCutOrEarlierFile) {
     EXPECT_THROW(RunExport(request, connection, cds1, sink, RegionalSettings{}, result), ExportInterrupted);
 
     EXPECT_EQ(sink.log, c.logBefore);
-    EXPECT_EQ(Entries(folder), c.files);
+    EXPECT_EQ(FolderEntries(folder), c.files);
     EXPECT_EQ(ReadBytes(folder / "REC_RZDA.TXT"), "earlier run\r\n");
     if (fs::exists(folder / "DED_ORCD.TXT")) {
         EXPECT_TRUE(ReadBytes(folder / "DED_ORCD.TXT").starts_with("9.7.2.1.01.00;300,00;\r\n"));
@@ -155,7 +127,7 @@ TEST(ExportStopKeptTest, AnEarlierFileThatCannotGoIsEmptiedAndSaidSo) {
     TCRSQLConnection connection;
     OpenConnection(connection, RevenueDatabase());
     TSQLClientDataSet cds1(&connection);
-    const fs::path folder = FreshFolder("KeepsItsNames");
+    const fs::path folder = FreshFolder(kOut, "KeepsItsNames");
     for (const char* name : {"DED_ORCD.TXT", "REC_ORCD.TXT"})
         WriteBytes(folder / name, "earlier run\r\n");
     StoppingSink sink;
@@ -170,7 +142,7 @@ TEST(ExportStopKeptTest, AnEarlierFileThatCannotGoIsEmptiedAndSaidSo) {
         EXPECT_THROW(RunExport(request, connection, cds1, sink, RegionalSettings{}, result),
                      ExportInterrupted);
     }
-    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"DED_ORCD.TXT", "REC_ORCD.TXT"}));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"DED_ORCD.TXT", "REC_ORCD.TXT"}));
     EXPECT_EQ(ReadBytes(folder / "REC_ORCD.TXT"), "");
     const QStringList lines = NotProducedLines(result);
     ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
@@ -197,7 +169,7 @@ TEST(ExportThreadTest, StopCancelsTheRunningStatement) {
     TCRSQLConnection connection;
     OpenConnection(connection, SlowDatabase());
     TSQLClientDataSet cds1(&connection);
-    const fs::path folder = FreshFolder("thread-stop");
+    const fs::path folder = FreshFolder(kOut, "thread-stop");
     RecordingSink sink;
 
     ExportThread thread;
@@ -222,7 +194,7 @@ TEST(ExportThreadTest, StopCancelsTheRunningStatement) {
     EXPECT_TRUE(outcome->interrupted);
     EXPECT_FALSE(outcome->failed);
     EXPECT_FALSE(thread.Running());
-    EXPECT_TRUE(Entries(folder).empty());
+    EXPECT_TRUE(FolderEntries(folder).empty());
     EXPECT_TRUE(sink.fileMaxima.empty()); // stopped inside the statement
 }
 
@@ -232,7 +204,7 @@ TEST(ExportThreadTest, ReportsTheRunAndItsError) {
     TCRSQLConnection connection;
     OpenConnection(connection, RevenueDatabase());
     TSQLClientDataSet cds1(&connection);
-    const fs::path folder = FreshFolder("thread-run");
+    const fs::path folder = FreshFolder(kOut, "thread-run");
     for (const char* year : {"2024", "abc"}) {
         RecordingSink sink;
         ExportThread thread;

@@ -6,8 +6,6 @@
 #include "ExportFixture.h"
 #include "FileSystemTraps.h"
 
-#include "export/ExportSteps.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -48,32 +46,11 @@ std::string LargeFile() {
     return bytes;
 }
 
-fs::path FreshFolder(const std::string& name) {
-    const fs::path folder = ScratchPath("file_failure_out") / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+constexpr const char* kOut = "file_failure_out";
 
+// Entity 1 ticked, or entity 2 with the large file.
 ExportRequest Request(const fs::path& folder, bool large, std::initializer_list<std::string_view> stems) {
-    ExportRequest request;
-    request.bimesterIndex = 1;
-    request.entities = {{"1 - PREFEITURA", !large}, {"2 - CAMARA", large}};
-    request.entityCodeLength = 1;
-    for (std::size_t i = 0; i < kStepCount; ++i)
-        for (std::string_view stem : stems)
-            request.ticked[i] = request.ticked[i] || ExportSteps()[i].fileStem == stem;
-    request.folderText = QString::fromStdString(folder.string()) + u'/';
-    request.fiscalYear = QStringLiteral("2024");
-    return request;
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return RevenueRequest(folder, {{"1 - PREFEITURA", !large}, {"2 - CAMARA", large}}, stems);
 }
 
 // A write beyond the limit then fails with EFBIG instead of ending the process.
@@ -152,7 +129,7 @@ class FileSizeLimitTest : public FileFailureTest, public ::testing::WithParamInt
 TEST_P(FileSizeLimitTest, AFullDiskFailsTheFileAndClearsItsName) {
     const LimitCase& c = GetParam();
     const std::string whole = c.large ? LargeFile() : std::string(kSmall);
-    const fs::path folder = FreshFolder(c.name);
+    const fs::path folder = FreshFolder(kOut, c.name);
     WriteBytes(folder / "DED_ORCD.TXT", kEarlier);
     const IgnoreFileSizeSignal ignore;
     FileSizeLimitSink sink(static_cast<rlim_t>(c.limit(whole.size())));
@@ -165,7 +142,7 @@ TEST_P(FileSizeLimitTest, AFullDiskFailsTheFileAndClearsItsName) {
     EXPECT_EQ(sink.log[1], "Arquivo REC_ORCD.TXT criado com sucesso !");
     ASSERT_EQ(sink.reasons.size(), 1u);
     EXPECT_EQ(sink.reasons[0], std::strerror(EFBIG));
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"REC_ORCD.TXT"});
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"REC_ORCD.TXT"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,14 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileFailureTest, AFileThatJustFitsIsWrittenWhole) {
     for (bool large : {false, true}) {
         const std::string whole = large ? LargeFile() : std::string(kSmall);
-        const fs::path folder = FreshFolder(large ? "LargeFits" : "SmallFits");
+        const fs::path folder = FreshFolder(kOut, large ? "LargeFits" : "SmallFits");
         WriteBytes(folder / "DED_ORCD.TXT", kEarlier);
         const IgnoreFileSizeSignal ignore;
         FileSizeLimitSink sink(static_cast<rlim_t>(whole.size()));
         const ExportResult result = Run(Request(folder, large, {"DED_ORCD"}), sink);
         EXPECT_EQ(result.filesCreated, 1) << large;
         EXPECT_EQ(ReadBytes(folder / "DED_ORCD.TXT"), whole);
-        EXPECT_EQ(Names(folder), std::vector<std::string>{"DED_ORCD.TXT"});
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"DED_ORCD.TXT"});
     }
 }
 
@@ -197,7 +174,7 @@ TEST_F(FileFailureTest, AFileThatJustFitsIsWrittenWhole) {
 // place, and nothing is made again where the folder was.
 TEST_F(FileFailureTest, AFolderThatVanishesBeforeTheFileIsPutInPlace) {
     for (bool large : {false, true}) {
-        const fs::path folder = FreshFolder(large ? "VanishLarge" : "VanishSmall");
+        const fs::path folder = FreshFolder(kOut, large ? "VanishLarge" : "VanishSmall");
         WriteBytes(folder / "DED_ORCD.TXT", kEarlier);
         struct VanishingSink : RecordingSink {
             fs::path folder;
@@ -238,7 +215,7 @@ class ProtectedFolderTest : public FileFailureTest, public ::testing::WithParamI
 // written in place when it exists; when that fails, it is emptied, as it cannot be removed.
 TEST_P(ProtectedFolderTest, WritesInPlaceOrSaysWhatStays) {
     const ProtectedCase& c = GetParam();
-    const fs::path folder = FreshFolder(c.name);
+    const fs::path folder = FreshFolder(kOut, c.name);
     if (c.earlierFile)
         WriteBytes(folder / "DED_ORCD.TXT", kEarlier);
     std::optional<Protected> file;
@@ -255,10 +232,10 @@ TEST_P(ProtectedFolderTest, WritesInPlaceOrSaysWhatStays) {
     EXPECT_EQ(sink.log.front(), c.created ? "Arquivo DED_ORCD.TXT criado com sucesso !" : kFailed);
     if (c.left == nullptr) {
         EXPECT_FALSE(fs::exists(folder / "DED_ORCD.TXT"));
-        EXPECT_TRUE(Names(folder).empty());
+        EXPECT_TRUE(FolderEntries(folder).empty());
     } else {
         EXPECT_EQ(ReadBytes(folder / "DED_ORCD.TXT"), c.left);
-        EXPECT_EQ(Names(folder), std::vector<std::string>{"DED_ORCD.TXT"});
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"DED_ORCD.TXT"});
     }
     if (c.created) {
         EXPECT_TRUE(sink.reasons.empty());
@@ -301,7 +278,7 @@ TEST_F(FileFailureTest, ASmallFileSystemThatFillsUp) {
         EXPECT_EQ(sink.log.front(), kFailed);
         ASSERT_EQ(sink.reasons.size(), 1u);
         EXPECT_EQ(sink.reasons[0], "No space left on device");
-        EXPECT_TRUE(Names(folder).empty());
+        EXPECT_TRUE(FolderEntries(folder).empty());
     }
 }
 

@@ -5,8 +5,6 @@
 #include "ExportFixture.h"
 #include "FileSystemTraps.h"
 
-#include "export/ExportSteps.h"
-
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -15,25 +13,8 @@ namespace lrf::test {
 namespace {
 
 const fs::path& Database() {
-    static const fs::path path = [] {
-        const fs::path p = ScratchPath("final_name_link.fdb");
-        auto db = CreateRevenueTables(p, "NUMERIC(18,4)");
-        FillRevenueRows(db);
-        return p;
-    }();
+    static const fs::path path = FilledRevenueDatabase("final_name_link.fdb");
     return path;
-}
-
-ExportRequest Request(const fs::path& folder) {
-    ExportRequest request;
-    request.bimesterIndex = 1;
-    request.entities = {{"1 - PREFEITURA", true}};
-    request.entityCodeLength = 1;
-    for (std::size_t i = 0; i < kStepCount; ++i)
-        request.ticked[i] = ExportSteps()[i].fileStem == "DED_ORCD";
-    request.folderText = QString::fromStdString(folder.string()) + u'/';
-    request.fiscalYear = QStringLiteral("2024");
-    return request;
 }
 
 enum class Target { File, Nothing, Folder };
@@ -53,7 +34,8 @@ protected:
     void SetUp() override { OpenConnection(connection, Database()); }
 
     ExportResult Run(const fs::path& folder, RecordingSink& sink) {
-        return RunExport(Request(folder), connection, cds1, sink, RegionalSettings{});
+        return RunExport(RevenueRequest(folder, {{"1 - PREFEITURA", true}}, {"DED_ORCD"}), connection, cds1,
+                         sink, RegionalSettings{});
     }
 
     TCRSQLConnection connection;

@@ -14,19 +14,10 @@ namespace {
 
 constexpr std::chrono::milliseconds kWait{400};
 
-fs::path FreshFolder(const std::string& name) {
-    const fs::path folder = ScratchPath("folder_lock") / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-QString FolderText(const fs::path& folder) {
-    return QString::fromStdString(folder.string()) + u'/';
-}
+constexpr const char* kOut = "folder_lock";
 
 TEST(FolderLockTest, ASecondRunWaitsThenRefusesUntilTheFirstLetsGo) {
-    const fs::path folder = FreshFolder("second");
+    const fs::path folder = FreshFolder(kOut, "second");
     std::optional<FolderLock> first(std::in_place, FolderText(folder), kWait, nullptr);
     QElapsedTimer waited;
     waited.start();
@@ -56,7 +47,7 @@ TEST(FolderLockTest, ASecondRunWaitsThenRefusesUntilTheFirstLetsGo) {
 // A link at the lock file's name, pointing out of the folder: nothing is made or changed where it points,
 // and the folder is still kept from a second run.
 TEST(FolderLockTest, ALinkAtTheLockFilesNameIsNotFollowed) {
-    const fs::path folder = FreshFolder("link");
+    const fs::path folder = FreshFolder(kOut, "link");
     const fs::path outside = ScratchPath("folder_lock") / "link-target";
     fs::remove(outside);
     fs::create_symlink(outside, folder / ".lrf-tce.lock");
