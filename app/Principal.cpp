@@ -427,7 +427,7 @@ void TFrmPrincipalLRF::BitBtn2Click() {
             WindowExportSink(*Memo1, *PrBar, *PBAR2).BimesterMissing();
             return;
         }
-        const CheckRequest check = CheckRequestFor(request, true);
+        const CheckRequest check = CheckRequestFor(request);
         const InputBlock noInputMeanwhile(*this);
         const TCRSQLConnection::Snapshot snapshot(Conexao);
         ShowReport(CheckFiles(check, Conexao, RegionalSettings::FromSystem()));

@@ -30,7 +30,6 @@ struct Options {
     // The conferência: after the run (checkAfterRun), or of the files already in the folder (checkOnly).
     bool checkAfterRun = false;
     bool checkOnly = false;
-    bool filesNamed = false; // --arquivos was given
 };
 
 struct UsageError {

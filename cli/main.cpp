@@ -103,7 +103,7 @@ int Run(const lrf::cli::Options& options) {
             return UsageFailure(u"entidade %1 não encontrada em TABEMPRESA"_s.arg(*missing));
 
         if (options.checkOnly)
-            return lrf::cli::CheckFolder(request, options.filesNamed, conexao);
+            return lrf::cli::CheckFolder(request, conexao);
         request.checkFiles = options.checkAfterRun;
         const auto result =
             lrf::cli::RunUntilSignal(request, conexao, cds1, sink, lrf::RegionalSettings::FromSystem());

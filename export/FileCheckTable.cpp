@@ -3,10 +3,9 @@
 #include "export/FileCheckContext.h"
 #include "export/HealthStatementLines.h"
 
-#include <QCryptographicHash>
-
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace lrf::check {
 
@@ -30,24 +29,34 @@ QStringList Listed(QStringList rows) {
 constexpr std::int64_t kHalfCent = 50;
 
 bool Agrees(std::int64_t cents, Currency exact, int lines) {
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max() / 100;
+    if (cents > kLargest || cents < -kLargest)
+        return false; // beyond any Currency
     const std::int64_t written = cents * 100;
-    const std::int64_t difference =
-        written > exact.Units() ? written - exact.Units() : exact.Units() - written;
-    return difference <= kHalfCent * std::max(lines, 1);
+    // Both lie in 64 bits, so their distance fits in 64 unsigned bits.
+    const std::uint64_t difference =
+        written > exact.Units()
+            ? static_cast<std::uint64_t>(written) - static_cast<std::uint64_t>(exact.Units())
+            : static_cast<std::uint64_t>(exact.Units()) - static_cast<std::uint64_t>(written);
+    return difference <=
+           static_cast<std::uint64_t>(kHalfCent) * static_cast<std::uint64_t>(std::max(lines, 1));
 }
 
 struct FileKey {
     std::vector<std::int64_t> cents;
     int lines = 0;
+    int unread = 0; // lines whose amounts could not be read: left out of the sums
 };
 
-// The well-formed lines of a file, summed by key.
+// The lines of a file of the layout's field count, summed by key.
 std::map<std::string, FileKey> SumByKey(const FileOnDisk& file, std::size_t amounts) {
     std::map<std::string, FileKey> keys;
     for (const FileLine& line : file.lines) {
         FileKey& key = keys[line.key];
         key.cents.resize(amounts);
         ++key.lines;
+        if (line.cents.empty())
+            ++key.unread;
         for (std::size_t i = 0; i < line.cents.size(); ++i)
             key.cents[i] += line.cents[i];
     }
@@ -70,12 +79,16 @@ std::set<std::string> Keys(const FileOnDisk& file) {
 }
 
 QString Money(std::int64_t cents) {
-    return MoneyDisplay(FromCents(cents));
+    return CentsDisplay(cents);
+}
+
+constexpr unsigned Bit(FileIndex file) {
+    return 1u << file;
 }
 
 // ---- Errors: hold by construction -------------------------------------------------------------------
 
-void WholeFiles(const CheckContext& c, std::vector<CheckFinding>& out) {
+void WholeFiles(const CheckContext& c, CheckOutput& out) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto file = static_cast<FileIndex>(f);
         const FileOnDisk& disk = c.files[f];
@@ -86,18 +99,17 @@ void WholeFiles(const CheckContext& c, std::vector<CheckFinding>& out) {
             continue;
         }
         if (!disk.present) {
-            if (c.request.filesNamed || disk.written != nullptr)
-                out.push_back(Finding(file, u"o arquivo não está na pasta"_s));
+            out.push_back(Finding(file, disk.notRead));
             continue;
         }
-        if (disk.written != nullptr) {
-            const auto size = static_cast<qint64>(disk.bytes.size());
-            const QByteArray bytes = QByteArray::fromRawData(disk.bytes.data(), size);
-            if (size != disk.written->size)
-                out.push_back(
-                    Finding(file, u"o arquivo na pasta tem %1 bytes; a execução gravou %2"_s.arg(size).arg(
-                                      disk.written->size)));
-            else if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) != disk.written->sha256)
+        if (!disk.notRead.isEmpty())
+            out.push_back(Finding(file, disk.notRead));
+        else if (disk.written != nullptr) {
+            if (disk.size != disk.written->size)
+                out.push_back(Finding(
+                    file, u"o arquivo na pasta tem %1 bytes; a execução gravou %2"_s.arg(disk.size).arg(
+                              disk.written->size)));
+            else if (disk.sha256 != disk.written->sha256)
                 out.push_back(
                     Finding(file, u"o conteúdo do arquivo na pasta não é o que a execução gravou"_s));
         }
@@ -119,7 +131,7 @@ bool ExplainedByW07(const CheckContext& c, FileIndex file, const std::string& ke
     return it != c.figures.recdisCodes.end() && it->second.size() > 1;
 }
 
-void UniqueKeys(const CheckContext& c, std::vector<CheckFinding>& out) {
+void UniqueKeys(const CheckContext& c, CheckOutput& out) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto file = static_cast<FileIndex>(f);
         const FileOnDisk& disk = c.files[f];
@@ -147,7 +159,7 @@ void UniqueKeys(const CheckContext& c, std::vector<CheckFinding>& out) {
     }
 }
 
-void SameKeys(const CheckContext& c, std::vector<CheckFinding>& out) {
+void SameKeys(const CheckContext& c, CheckOutput& out) {
     struct Pair {
         FileIndex first, second;
         bool subset; // the second's keys among the first's, not the same set
@@ -179,7 +191,7 @@ void SameKeys(const CheckContext& c, std::vector<CheckFinding>& out) {
     }
 }
 
-void AgainstDatabase(const CheckContext& c, std::vector<CheckFinding>& out) {
+void AgainstDatabase(const CheckContext& c, CheckOutput& out) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto file = static_cast<FileIndex>(f);
         const FileOnDisk& disk = c.files[f];
@@ -195,6 +207,11 @@ void AgainstDatabase(const CheckContext& c, std::vector<CheckFinding>& out) {
         const FileFigures& expected = *c.figures.expected[f];
         const FileLayout& layout = Layout(file);
         const auto written = SumByKey(disk, layout.Amounts());
+        // A line E01 could not read is not compared: its key's sums would be short of it.
+        if (disk.linesWithoutAmounts > 0)
+            out.notes << u"%1: %2 linha(s) com valores ilegíveis não comparada(s) com o banco (veja E01)"_s
+                             .arg(FileName(file))
+                             .arg(disk.linesWithoutAmounts);
         QStringList rows;
         for (const auto& [key, sum] : written)
             if (!expected.contains(key))
@@ -210,11 +227,11 @@ void AgainstDatabase(const CheckContext& c, std::vector<CheckFinding>& out) {
                 rows << u"%1: %2 linha(s) no arquivo, %3 no banco"_s.arg(KeyText(key))
                             .arg(sum.lines)
                             .arg(figures.rows);
-            for (std::size_t i = 0; i < figures.amounts.size(); ++i)
+            for (std::size_t i = 0; i < figures.amounts.size() && sum.unread == 0; ++i)
                 if (!Agrees(sum.cents[i], figures.amounts[i], sum.lines))
-                    rows << u"%1, campo %2: arquivo %3, banco %4"_s.arg(KeyText(key))
-                                .arg(layout.keyFields + i + 1)
-                                .arg(Money(sum.cents[i]), MoneyDisplay(figures.amounts[i]));
+                    rows << u"%1, %2: arquivo %3, banco %4"_s.arg(
+                        KeyText(key), AmountName(file, i, c.request.period), Money(sum.cents[i]),
+                        MoneyDisplay(figures.amounts[i]));
         }
         if (!rows.isEmpty())
             out.push_back(
@@ -224,7 +241,7 @@ void AgainstDatabase(const CheckContext& c, std::vector<CheckFinding>& out) {
 
 // ---- Warnings: hold when the accounting data is consistent ------------------------------------------
 
-void BudgetAndExecutionAgree(const CheckContext& c, std::vector<CheckFinding>& out) {
+void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
     const FileOnDisk& desOrcd = c.files[kDesOrcd];
     const FileOnDisk& dfsOrcd = c.files[kDfsOrcd];
     if (desOrcd.Usable() && dfsOrcd.Usable() && TotalCents(desOrcd, 0) != TotalCents(dfsOrcd, 0))
@@ -260,7 +277,7 @@ QString PairText(const ExpenseGroup& g) {
            (g.subfuncao ? KeyText(*g.subfuncao) : u"(nula)"_s);
 }
 
-void CommitmentsLeftOut(const CheckContext& c, std::vector<CheckFinding>& out) {
+void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
     if (!c.figures.expenseMovements)
         return;
     const auto& groups = c.figures.expense;
@@ -304,7 +321,7 @@ void CommitmentsLeftOut(const CheckContext& c, std::vector<CheckFinding>& out) {
     }
 }
 
-void ExecutionWithinBudget(const CheckContext& c, std::vector<CheckFinding>& out) {
+void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
     if (!c.figures.expenseMovements)
         return;
     struct Sums {
@@ -339,7 +356,7 @@ void ExecutionWithinBudget(const CheckContext& c, std::vector<CheckFinding>& out
     }
 }
 
-void DeductionsWithinRevenue(const CheckContext& c, std::vector<CheckFinding>& out) {
+void DeductionsWithinRevenue(const CheckContext& c, CheckOutput& out) {
     const auto& deductions = c.figures.expected[kDedRzda];
     const auto& revenue = c.figures.expected[kRecRzda];
     if (!deductions || !revenue)
@@ -376,12 +393,12 @@ bool IsFunction10(const std::string& text) {
 std::int64_t Function10Cents(const FileOnDisk& file, std::size_t amount) {
     std::int64_t total = 0;
     for (const FileLine& line : file.lines)
-        if (amount < line.cents.size() && IsFunction10(line.fields[0]))
+        if (amount < line.cents.size() && IsFunction10(line.key.substr(0, line.key.find(';'))))
             total += line.cents[amount];
     return total;
 }
 
-void HealthWithinFunction10(const CheckContext& c, std::vector<CheckFinding>& out) {
+void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
     const FileOnDisk& dso = c.files[kDsoOrcd];
     const FileOnDisk& dfsOrcd = c.files[kDfsOrcd];
     if (dso.Usable() && dfsOrcd.Usable() && TotalCents(dso, 0) > Function10Cents(dfsOrcd, 0))
@@ -404,7 +421,7 @@ void HealthWithinFunction10(const CheckContext& c, std::vector<CheckFinding>& ou
         out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, rows));
 }
 
-void PostingsOnNoFile(const CheckContext& c, std::vector<CheckFinding>& out) {
+void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
     if (c.figures.ninePostings.empty() || !(c.files[kRecRzda].wanted || c.files[kDedRzda].wanted))
         return;
     QStringList rows;
@@ -419,7 +436,7 @@ void PostingsOnNoFile(const CheckContext& c, std::vector<CheckFinding>& out) {
                 Listed(rows)));
 }
 
-void CodesThatMeet(const CheckContext& c, std::vector<CheckFinding>& out) {
+void CodesThatMeet(const CheckContext& c, CheckOutput& out) {
     for (auto [codes, budget] :
          {std::pair{&c.figures.recdisCodes, false}, std::pair{&c.figures.recorcCodes, true}}) {
         std::map<FileIndex, QStringList> rows;
@@ -447,52 +464,89 @@ void CodesThatMeet(const CheckContext& c, std::vector<CheckFinding>& out) {
     }
 }
 
-void NegativeOrEmpty(const CheckContext& c, std::vector<CheckFinding>& out) {
+void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto file = static_cast<FileIndex>(f);
         const FileOnDisk& disk = c.files[f];
         const FileLayout& layout = Layout(file);
-        if (disk.wanted && !disk.present && !c.request.filesNamed && disk.written == nullptr) {
-            out.push_back(Finding(file, u"o arquivo não está na pasta"_s));
-            continue;
-        }
         if (!disk.Usable())
             continue;
         QStringList rows;
         for (const FileLine& line : disk.lines)
             for (std::size_t i = 0; i < line.cents.size(); ++i)
                 if (line.cents[i] < 0 && (layout.alterationAmounts & (1u << i)) == 0)
-                    rows << u"linha %1, %2, campo %3: %4"_s.arg(line.number)
-                                .arg(KeyText(line.key))
-                                .arg(layout.keyFields + i + 1)
-                                .arg(Money(line.cents[i]));
+                    rows << u"linha %1, %2, %3: %4"_s.arg(line.number)
+                                .arg(KeyText(line.key), AmountName(file, i, c.request.period),
+                                     Money(line.cents[i]));
         if (!rows.isEmpty())
             out.push_back(Finding(file, u"%1 valor(es) negativo(s)"_s.arg(rows.size()), Listed(rows)));
         const bool rowsInDatabase = file == kDedOrcd ? c.figures.recorcRows
                                     : (file == kRecOrcd || file == kRecRzda || file == kDedRzda)
                                         ? c.figures.recdisRows
                                         : c.figures.desdisRows;
-        if (disk.lines.empty() && disk.bytes.empty() && rowsInDatabase)
+        if (disk.lines.empty() && disk.size == 0 && rowsInDatabase)
             out.push_back(
                 Finding(file, u"o arquivo está vazio, mas o banco tem lançamentos das entidades"_s));
     }
 }
 
 constexpr CheckDefinition kChecks[] = {
-    {"E01", CheckKind::Error, "Arquivo íntegro: bytes gravados, fim de linha, campos e valores", &WholeFiles},
-    {"E02", CheckKind::Error, "Chaves únicas; demonstrativos da saúde com as oito linhas", &UniqueKeys},
-    {"E03", CheckKind::Error, "Chaves iguais entre orçado e realizado", &SameKeys},
-    {"E04", CheckKind::Error, "Linhas e valores iguais aos do banco", &AgainstDatabase},
-    {"W01", CheckKind::Warning, "Orçado e executado iguais por categoria e por função",
-     &BudgetAndExecutionAgree},
-    {"W02", CheckKind::Warning, "Empenhos do bimestre que ficam fora dos arquivos", &CommitmentsLeftOut},
-    {"W03", CheckKind::Warning, "Liquidado até o empenhado, empenhado até a dotação atualizada",
-     &ExecutionWithinBudget},
-    {"W04", CheckKind::Warning, "Dedução até a receita do mês", &DeductionsWithinRevenue},
-    {"W05", CheckKind::Warning, "Saúde dentro da função 10", &HealthWithinFunction10},
-    {"W06", CheckKind::Warning, "Receita em códigos 9 que não vão a arquivo", &PostingsOnNoFile},
-    {"W07", CheckKind::Warning, "Códigos distintos escritos iguais", &CodesThatMeet},
-    {"W08", CheckKind::Warning, "Valores negativos; arquivo vazio ou ausente", &NegativeOrEmpty},
+    {"E01",
+     CheckKind::Error,
+     "Arquivo íntegro: bytes gravados, fim de linha, campos e valores",
+     &WholeFiles,
+     {}},
+    {"E02",
+     CheckKind::Error,
+     "Chaves únicas; demonstrativos da saúde com as oito linhas",
+     &UniqueKeys,
+     {kEachFile}},
+    {"E03",
+     CheckKind::Error,
+     "Chaves iguais entre orçado e realizado",
+     &SameKeys,
+     {Bit(kRecOrcd) | Bit(kRecRzda), Bit(kDfsOrcd) | Bit(kDfsRzda), Bit(kDesOrcd) | Bit(kDesRzda),
+      Bit(kDsoOrcd) | Bit(kDsaOrcd)}},
+    {"E04", CheckKind::Error, "Linhas e valores iguais aos do banco", &AgainstDatabase, {kEachFile}},
+    {"W01",
+     CheckKind::Warning,
+     "Orçado e executado iguais por categoria e por função",
+     &BudgetAndExecutionAgree,
+     {Bit(kDesOrcd) | Bit(kDfsOrcd), Bit(kDesRzda) | Bit(kDfsRzda)}},
+    {"W02",
+     CheckKind::Warning,
+     "Empenhos do bimestre que ficam fora dos arquivos",
+     &CommitmentsLeftOut,
+     {Bit(kDesRzda), Bit(kDfsRzda)}},
+    {"W03",
+     CheckKind::Warning,
+     "Liquidado até o empenhado, empenhado até a dotação atualizada",
+     &ExecutionWithinBudget,
+     {Bit(kDesRzda), Bit(kDfsRzda)}},
+    {"W04",
+     CheckKind::Warning,
+     "Dedução até a receita do mês",
+     &DeductionsWithinRevenue,
+     {Bit(kDedRzda) | Bit(kRecRzda)},
+     true},
+    {"W05",
+     CheckKind::Warning,
+     "Saúde dentro da função 10",
+     &HealthWithinFunction10,
+     {Bit(kDsoOrcd) | Bit(kDfsOrcd), Bit(kDsaOrcd) | Bit(kDfsRzda)}},
+    {"W06",
+     CheckKind::Warning,
+     "Receita em códigos 9 que não vão a arquivo",
+     &PostingsOnNoFile,
+     {Bit(kRecRzda), Bit(kDedRzda)},
+     true},
+    {"W07",
+     CheckKind::Warning,
+     "Códigos distintos escritos iguais",
+     &CodesThatMeet,
+     {Bit(kRecOrcd), Bit(kRecRzda), Bit(kDedOrcd), Bit(kDedRzda)},
+     true},
+    {"W08", CheckKind::Warning, "Valores negativos; arquivo vazio", &NegativeOrEmpty, {kEachFile}},
 };
 
 } // namespace

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace lrf::test {
@@ -36,14 +39,18 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome RunExportTool(const std::vector<std::string>& arguments) {
+// A program that does not end within `seconds` is killed and gives exit code -1.
+Outcome RunExportTool(const std::vector<std::string>& arguments, int seconds = 600) {
     QStringList list;
     for (const std::string& argument : arguments)
         list << QString::fromStdString(argument);
     QProcess process;
     process.start(QStringLiteral(LRF_BIN_DIR "/lrf-export"), list);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(seconds * 1000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
         return {};
+    }
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
 }
@@ -114,22 +121,133 @@ INSTANTIATE_TEST_SUITE_P(
                     "DED_ORCD.TXT: o arquivo n\xC3\xA3o est\xC3\xA1 na pasta"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// Without --arquivos every file is looked for; one that is not there is a warning, not an error.
-TEST(CliCheckTest, UnnamedMissingFileIsAWarning) {
-    const fs::path out = Root() / "unnamed";
+// What lies in the folder under the files' names, and what --conferir says of it: never "OK" for a file
+// it did not read, and "podem ser enviados" only when every file it expected was read.
+struct FolderCase {
+    const char* name;
+    const char* files;                       // --arquivos, or "" for all ten
+    void (*prepare)(const fs::path& folder); // from a folder that holds REC_ORCD and DED_ORCD of a run
+    int exitCode;
+    std::vector<const char*> lines; // lines of the report, whole
+};
+
+class CliFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(CliFolderTest, SaysWhatItRead) {
+    const FolderCase& c = GetParam();
+    RevenueIni();
+    const fs::path out = Root() / "folders" / c.name;
     fs::remove_all(out);
-    ASSERT_EQ(RunExportTool({"--bimestre", "2", "--arquivos", "DED_ORCD", "--saida", out.string(), "--ini",
-                             RevenueIni()})
+    fs::create_directories(out.parent_path());
+    ASSERT_EQ(RunExportTool({"--bimestre", "2", "--entidades", "1", "--arquivos", "REC_ORCD,DED_ORCD",
+                             "--saida", out.string() + "/", "--ini", RevenueIni()})
                   .exitCode,
               0);
-    const Outcome check =
-        RunExportTool({"--bimestre", "2", "--saida", out.string(), "--ini", RevenueIni(), "--conferir"});
-    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    EXPECT_NE(check.out.find("\n    REC_RZDA.TXT: o arquivo n\xC3\xA3o est\xC3\xA1 na pasta\n"),
-              std::string::npos)
-        << check.out;
-    EXPECT_NE(check.out.find("\nW08 AVISO "), std::string::npos) << check.out;
+    c.prepare(out);
+    std::vector<std::string> arguments = {"--bimestre", "2",     "--entidades", "1",         "--saida",
+                                          out.string(), "--ini", RevenueIni(),  "--conferir"};
+    if (*c.files) {
+        arguments.push_back("--arquivos");
+        arguments.push_back(c.files);
+    }
+    const Outcome check = RunExportTool(arguments, 60);
+    EXPECT_EQ(check.exitCode, c.exitCode) << check.out << check.err;
+    for (const char* line : c.lines)
+        EXPECT_NE(check.out.find("\n" + std::string(line) + "\n"), std::string::npos) << line << "\n"
+                                                                                      << check.out;
+    const bool canSend = check.out.find("\nOs arquivos podem ser enviados") != std::string::npos;
+    EXPECT_EQ(canSend, c.exitCode == 0) << check.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CliFolderTest,
+    ::testing::Values(
+        FolderCase{
+            "Empty",
+            "",
+            [](const fs::path& out) { fs::remove_all(out), fs::create_directories(out); },
+            4,
+            {"    REC_RZDA.TXT: o arquivo não está na pasta",
+             "E02 -     Chaves únicas; demonstrativos da saúde com as oito linhas",
+             "    não conferido: falta DED_ORCD.TXT, DED_RZDA.TXT, DES_ORCD.TXT, DES_RZDA.TXT, DFS_ORCD.TXT, "
+             "DFS_RZDA.TXT, DSO_ORCD.TXT, DSA_ORCD.TXT, REC_ORCD.TXT, REC_RZDA.TXT",
+             "Os arquivos NÃO podem ser enviados: não foram lidos DED_ORCD.TXT, DED_RZDA.TXT, DES_ORCD.TXT, "
+             "DES_RZDA.TXT, DFS_ORCD.TXT, DFS_RZDA.TXT, DSO_ORCD.TXT, DSA_ORCD.TXT, REC_ORCD.TXT, "
+             "REC_RZDA.TXT; corrija os erros abaixo e exporte de novo."}},
+        FolderCase{"Missing",
+                   "REC_ORCD",
+                   [](const fs::path& out) { fs::remove_all(out); },
+                   4,
+                   {"    REC_ORCD.TXT: o arquivo não está na pasta",
+                    "E01 ERRO  Arquivo íntegro: bytes gravados, fim de "
+                    "linha, campos e valores",
+                    "E04 -     Linhas e valores iguais aos do banco",
+                    "    não conferido: falta REC_ORCD.TXT"}},
+        // Two of ten: the other eight are errors, and what compares them says what it lacked.
+        FolderCase{
+            "TwoOfTen",
+            "",
+            [](const fs::path&) {},
+            4,
+            {"    DES_ORCD.TXT: o arquivo não está na pasta",
+             "    não conferido: falta DES_ORCD.TXT, DES_RZDA.TXT, DFS_ORCD.TXT, DFS_RZDA.TXT, DSO_ORCD.TXT, "
+             "DSA_ORCD.TXT, REC_RZDA.TXT",
+             "    não conferido: falta DES_RZDA.TXT, DFS_RZDA.TXT"}},
+        // Only REC_ORCD asked for: read and sound, so it may go; what needs other files says so.
+        FolderCase{"OneAskedFor",
+                   "REC_ORCD",
+                   [](const fs::path&) {},
+                   0,
+                   {"E03 -     Chaves iguais entre orçado e realizado",
+                    "    não conferido: falta REC_RZDA.TXT",
+                    "W01 -     Orçado e executado iguais por categoria e por função",
+                    "    não conferido: falta DES_ORCD.TXT, DES_RZDA.TXT, DFS_ORCD.TXT, DFS_RZDA.TXT",
+                    "Os arquivos podem ser enviados; veja antes os avisos abaixo."}},
+        FolderCase{
+            "Directory",
+            "REC_ORCD,DED_ORCD",
+            [](const fs::path& out) {
+                fs::remove(out / "REC_ORCD.TXT");
+                fs::create_directory(out / "REC_ORCD.TXT");
+            },
+            4,
+            {"    REC_ORCD.TXT: há uma pasta com este nome no lugar do arquivo",
+             "Os arquivos NÃO podem ser enviados: não foram lidos REC_ORCD.TXT; corrija os erros abaixo e "
+             "exporte de novo."}},
+        // Opened without waiting for a writer, and refused.
+        FolderCase{"Fifo",
+                   "REC_ORCD,DED_ORCD",
+                   [](const fs::path& out) {
+                       fs::remove(out / "REC_ORCD.TXT");
+                       ASSERT_EQ(::mkfifo((out / "REC_ORCD.TXT").c_str(), 0644), 0);
+                   },
+                   4,
+                   {"    REC_ORCD.TXT: há um FIFO (pipe) com este nome no lugar do arquivo"}},
+        FolderCase{"SymlinkLoop",
+                   "REC_ORCD,DED_ORCD",
+                   [](const fs::path& out) {
+                       fs::remove(out / "REC_ORCD.TXT");
+                       fs::create_symlink("REC_ORCD.TXT", out / "REC_ORCD.TXT");
+                   },
+                   4,
+                   {"    REC_ORCD.TXT: há com este nome um link simbólico em laço"}},
+        FolderCase{"Device",
+                   "REC_ORCD,DED_ORCD",
+                   [](const fs::path& out) {
+                       fs::remove(out / "REC_ORCD.TXT");
+                       fs::create_symlink("/dev/zero", out / "REC_ORCD.TXT");
+                   },
+                   4,
+                   {"    REC_ORCD.TXT: há um dispositivo com este nome no lugar do arquivo"}},
+        // Root reads whatever the permissions say; then the file is read, and sound.
+        FolderCase{"Unreadable",
+                   "REC_ORCD,DED_ORCD",
+                   [](const fs::path& out) { fs::permissions(out / "REC_ORCD.TXT", fs::perms::none); },
+                   ::geteuid() == 0 ? 0 : 4,
+                   {::geteuid() == 0
+                        ? "E01 OK    Arquivo íntegro: bytes gravados, fim de linha, campos e valores"
+                        : "    REC_ORCD.TXT: o arquivo não pôde ser lido: Permission denied"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // After a run: the log lines as always, a blank line, then the report; a failed file is exit code 1.
 TEST(CliCheckTest, ConferenciaFollowsTheLog) {
