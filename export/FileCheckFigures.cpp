@@ -14,6 +14,7 @@
 #include "settings/Join.h"
 
 #include <functional>
+#include <limits>
 #include <tuple>
 
 namespace lrf::check {
@@ -134,14 +135,25 @@ bool Wanted(const CheckContext& context, std::initializer_list<FileIndex> files)
 // Runs one part of the reading; a statement the database refuses is told for the files it feeds.
 void Guarded(CheckContext& context, std::initializer_list<FileIndex> files,
              const std::function<void()>& part) {
+    QString why;
     try {
         part();
+        return;
+    } catch (const ExportInterrupted&) {
+        throw;
+    } catch (const CurrencyOverflow&) {
+        why = u"as somas do banco passam de %1, o maior valor que a conferência soma"_s.arg(
+            MoneyDisplay(Currency::FromUnits(std::numeric_limits<std::int64_t>::max())));
     } catch (const std::exception& error) {
-        for (FileIndex file : files) {
-            context.figures.expected[file].reset();
-            if (context.figures.failure[file].isEmpty())
-                context.figures.failure[file] = QString::fromUtf8(error.what());
-        }
+        // A statement cancelled by a stop fails with the database's own error: the stop is what ended it.
+        if (context.request.stop != nullptr && context.request.stop->Requested())
+            throw ExportInterrupted();
+        why = QString::fromUtf8(error.what());
+    }
+    for (FileIndex file : files) {
+        context.figures.expected[file].reset();
+        if (context.figures.failure[file].isEmpty())
+            context.figures.failure[file] = why;
     }
 }
 

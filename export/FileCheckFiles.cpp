@@ -81,7 +81,7 @@ constexpr int kFaultsListed = 20;
 // bytes; a line longer than this is a fault and is not kept.
 constexpr std::size_t kLongestLine = 4096;
 // The kept lines of all files together.
-constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+constexpr std::size_t kKeptBytes = std::size_t{12} << 20;
 // The amounts of one file, in cents and without sign, add up to at most this: every sum the checks make
 // of them then fits in a Currency (ten-thousandths in 64 bits).
 constexpr std::int64_t kLargestCents = std::numeric_limits<std::int64_t>::max() / 100;
@@ -150,7 +150,8 @@ public:
             if (got == 0)
                 break;
             const std::string_view bytes(chunk.data(), static_cast<std::size_t>(got));
-            hash.addData(QByteArrayView(bytes.data(), got));
+            if (file_.written != nullptr) // only a run's own files are compared byte for byte
+                hash.addData(QByteArrayView(bytes.data(), got));
             file_.size += got;
             Take(bytes);
         }
@@ -276,8 +277,10 @@ private:
     void Keep(FileLine line) {
         if (!file_.notRead.isEmpty())
             return;
+        // With what the allocator and the checks' own sums by key take besides.
+        constexpr std::size_t kAround = 64;
         const std::size_t cost =
-            sizeof(FileLine) + line.key.capacity() + line.cents.size() * sizeof(std::int64_t);
+            sizeof(FileLine) + line.key.capacity() + line.cents.size() * sizeof(std::int64_t) + kAround;
         if (keptBytes_ + cost > kKeptBytes) {
             SetNotRead(
                 u"o arquivo tem linhas demais para a conferência; ela parou na linha %1"_s.arg(line.number));

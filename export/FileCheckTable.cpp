@@ -16,13 +16,31 @@ namespace {
 // How many rows a finding lists; the text says how many there were.
 constexpr qsizetype kRowsListed = 30;
 
-QStringList Listed(QStringList rows) {
-    if (rows.size() > kRowsListed) {
-        const qsizetype more = rows.size() - kRowsListed;
-        rows.resize(kRowsListed);
-        rows.push_back(u"... e mais %1"_s.arg(more));
+// The rows of a finding: the first ones kept, the others only counted, however many the files give.
+class Rows {
+public:
+    Rows& operator<<(const QString& row) {
+        if (shown_.size() < kRowsListed)
+            shown_ << row;
+        ++count_;
+        return *this;
     }
-    return rows;
+    bool isEmpty() const { return count_ == 0; }
+    qsizetype size() const { return count_; }
+    QStringList Listed() const {
+        QStringList rows = shown_;
+        if (count_ > shown_.size())
+            rows << u"... e mais %1"_s.arg(count_ - shown_.size());
+        return rows;
+    }
+
+private:
+    QStringList shown_;
+    qsizetype count_ = 0;
+};
+
+QStringList Listed(const Rows& rows) {
+    return rows.Listed();
 }
 
 // Half a cent in ten-thousandths: a written amount may differ from the exact sum by this much per line.
@@ -137,7 +155,7 @@ void UniqueKeys(const CheckContext& c, CheckOutput& out) {
         const FileOnDisk& disk = c.files[f];
         if (!disk.Usable() || Layout(file).keyRepeats)
             continue;
-        QStringList rows;
+        Rows rows;
         for (const auto& [key, sum] : SumByKey(disk, Layout(file).Amounts()))
             if (sum.lines > 1 && !ExplainedByW07(c, file, key))
                 rows << u"%1 aparece em %2 linhas"_s.arg(KeyText(key)).arg(sum.lines);
@@ -172,7 +190,7 @@ void SameKeys(const CheckContext& c, CheckOutput& out) {
             continue;
         const std::set<std::string> first = Keys(a);
         const std::set<std::string> second = Keys(b);
-        QStringList rows;
+        Rows rows;
         for (const std::string& key : second)
             // Items without a category have a DES_RZDA line of their own; W02 names them.
             if (!first.contains(key) && !(pair.subset && key.empty()))
@@ -212,7 +230,7 @@ void AgainstDatabase(const CheckContext& c, CheckOutput& out) {
             out.notes << u"%1: %2 linha(s) com valores ilegíveis não comparada(s) com o banco (veja E01)"_s
                              .arg(FileName(file))
                              .arg(disk.linesWithoutAmounts);
-        QStringList rows;
+        Rows rows;
         for (const auto& [key, sum] : written)
             if (!expected.contains(key))
                 rows << u"%1: está no arquivo e não no banco"_s.arg(KeyText(key));
@@ -256,7 +274,7 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
         const char* name;
         std::size_t des, dfs; // amount index in each file
     };
-    QStringList rows;
+    Rows rows;
     for (const Measure& m : {Measure{"empenhado no 1º mês", 0, 0}, Measure{"empenhado no 2º mês", 1, 3},
                              Measure{"liquidado no 1º mês", 2, 1}, Measure{"liquidado no 2º mês", 3, 4}}) {
         const std::int64_t des = TotalCents(desRzda, m.des);
@@ -266,7 +284,8 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
                                                                   Money(dfs));
     }
     if (!rows.isEmpty())
-        out.push_back(Finding(kDfsRzda, u"a execução por categoria difere da execução por função"_s, rows));
+        out.push_back(
+            Finding(kDfsRzda, u"a execução por categoria difere da execução por função"_s, Listed(rows)));
 }
 
 QString CategoryText(const ExpenseGroup& g) {
@@ -311,7 +330,7 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
     for (const LeftOut* left : {&des, &dfs}) {
         if (!c.files[left->file].Usable() || left->amounts.empty())
             continue;
-        QStringList rows;
+        Rows rows;
         for (const auto& [name, amount] : left->amounts)
             rows << u"%1: %2"_s.arg(name, MoneyDisplay(amount));
         out.push_back(
@@ -342,7 +361,7 @@ void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
     for (auto [map, file] : {std::pair{&byCategory, kDesRzda}, std::pair{&byPair, kDfsRzda}}) {
         if (!c.files[file].Usable())
             continue;
-        QStringList rows;
+        Rows rows;
         for (const auto& [name, s] : *map) {
             if (s.liquidated.Units() > s.committed.Units())
                 rows << u"%1: liquidado %2 acima do empenhado %3"_s.arg(name, MoneyDisplay(s.liquidated),
@@ -361,7 +380,7 @@ void DeductionsWithinRevenue(const CheckContext& c, CheckOutput& out) {
     const auto& revenue = c.figures.expected[kRecRzda];
     if (!deductions || !revenue)
         return;
-    QStringList rows;
+    Rows rows;
     for (const auto& [key, figures] : *deductions) {
         // 97... pairs with 17...: the same code with its first "9" read as "1".
         const std::string revenueKey = "1" + key.substr(1);
@@ -409,7 +428,7 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
     const FileOnDisk& dfsRzda = c.files[kDfsRzda];
     if (!dsa.Usable() || !dfsRzda.Usable())
         return;
-    QStringList rows;
+    Rows rows;
     for (std::size_t month = 0; month < 2; ++month) {
         const std::int64_t health = TotalCents(dsa, month * 2);
         const std::int64_t function10 = Function10Cents(dfsRzda, month * 3 + 1);
@@ -418,13 +437,13 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
                 Money(health), Money(function10));
     }
     if (!rows.isEmpty())
-        out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, rows));
+        out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, Listed(rows)));
 }
 
 void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
     if (c.figures.ninePostings.empty() || !(c.files[kRecRzda].wanted || c.files[kDedRzda].wanted))
         return;
-    QStringList rows;
+    Rows rows;
     Currency total;
     for (const auto& [code, amount] : c.figures.ninePostings) {
         rows << u"%1: %2"_s.arg(KeyText(code), MoneyDisplay(amount));
@@ -439,7 +458,7 @@ void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
 void CodesThatMeet(const CheckContext& c, CheckOutput& out) {
     for (auto [codes, budget] :
          {std::pair{&c.figures.recdisCodes, false}, std::pair{&c.figures.recorcCodes, true}}) {
-        std::map<FileIndex, QStringList> rows;
+        std::map<FileIndex, Rows> rows;
         for (const auto& [written, stored] : *codes) {
             if (stored.size() < 2)
                 continue;
@@ -471,7 +490,7 @@ void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
         const FileLayout& layout = Layout(file);
         if (!disk.Usable())
             continue;
-        QStringList rows;
+        Rows rows;
         for (const FileLine& line : disk.lines)
             for (std::size_t i = 0; i < line.cents.size(); ++i)
                 if (line.cents[i] < 0 && (layout.alterationAmounts & (1u << i)) == 0)

@@ -41,7 +41,7 @@ OpenedFile OpenRegularFile(const QString& path) {
         return opened;
     }
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         opened.whatIsThere = u"o arquivo não pôde ser lido: "_s + file->errorString();
         return opened;
     }
@@ -90,7 +90,8 @@ OpenedFile OpenRegularFile(const QString& path) {
     // A plain file never blocks; the flag goes so that reads behave as they always do.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    // Unbuffered: the reader takes large chunks of its own.
+    if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         opened.whatIsThere = u"o arquivo não pôde ser lido: "_s + file->errorString();
         return opened;

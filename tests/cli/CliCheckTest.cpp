@@ -1,11 +1,18 @@
 // lrf-export's conferência: after a run (--conferencia) and of the files already in a folder (--conferir).
 #include "ExpenseFixture.h"
 #include "ExportFixture.h"
+#include "ProcessState.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -248,6 +255,105 @@ INSTANTIATE_TEST_SUITE_P(
                         ? "E01 OK    Arquivo íntegro: bytes gravados, fim de linha, campos e valores"
                         : "    REC_ORCD.TXT: o arquivo não pôde ser lido: Permission denied"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A check far from its end: a sparse file of a terabyte under a name, which reads as fast as memory
+// copies. Each of the three signals ends it at once, as it ends a run.
+class CliCheckSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliCheckSignalTest, EndsTheCheckAtOnce) {
+    const int signal = GetParam();
+    RevenueIni();
+    const fs::path out = Root() / "signal" / std::to_string(signal);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const fs::path huge = out / "REC_ORCD.TXT";
+    WriteBytes(huge, "");
+    if (::truncate(huge.c_str(), off_t{1} << 40) != 0)
+        GTEST_SKIP() << "no sparse file of a terabyte here";
+
+    QProcess process;
+    process.start(QStringLiteral(LRF_BIN_DIR "/lrf-export"),
+                  {u"--bimestre"_qs, u"2"_qs, u"--arquivos"_qs, u"REC_ORCD"_qs, u"--saida"_qs,
+                   QString::fromStdString(out.string()), u"--ini"_qs, QString::fromStdString(RevenueIni()),
+                   u"--conferir"_qs});
+    ASSERT_TRUE(process.waitForStarted());
+    const qint64 pid = process.processId();
+    const bool reading = WaitFor(pid, [&](qint64 id) { return HasOpen(id, huge); });
+    ::kill(static_cast<pid_t>(pid), reading ? signal : SIGKILL);
+    ASSERT_TRUE(reading);
+    const bool ended = process.waitForFinished(10000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    fs::remove(huge);
+    ASSERT_TRUE(ended) << "the check went on after the signal";
+    const std::string err = process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(process.exitCode(), 128 + signal) << err;
+    EXPECT_NE(err.find("interrompido"), std::string::npos) << err;
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliCheckSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// Peak resident memory (KiB) of one lrf-export, its report going to `report`.
+long PeakKiB(const std::vector<std::string>& arguments, const fs::path& report, int& exitCode) {
+    std::string program = LRF_BIN_DIR "/lrf-export";
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 1);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return usage.ru_maxrss;
+}
+
+// Files far larger than any export: a million distinct lines, a gigabyte without a line end, a long line
+// of escape bytes. The check keeps within 64 MiB and its report within a few hundred lines.
+TEST(CliCheckTest, HostileFilesKeepTheCheckSmall) {
+    RevenueIni();
+    const fs::path out = Root() / "hostile";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    {
+        std::ofstream lines(out / "REC_ORCD.TXT", std::ios::binary);
+        for (int i = 0; i < 1000000; ++i)
+            lines << "1.1.1.2.01." << i << ";10,00;\r\n";
+        std::ofstream escapes(out / "REC_RZDA.TXT", std::ios::binary);
+        for (int i = 0; i < 1000; ++i)
+            escapes << std::string(1000, '\x1B') << ";1,00;1,00;1,00;1,00;\r\n";
+    }
+    WriteBytes(out / "DED_ORCD.TXT", "");
+    ASSERT_EQ(::truncate((out / "DED_ORCD.TXT").c_str(), off_t{1} << 30), 0);
+
+    int exitCode = -1;
+    const long peak = PeakKiB({"--bimestre", "2", "--arquivos", "REC_ORCD,REC_RZDA,DED_ORCD", "--saida",
+                               out.string(), "--ini", RevenueIni(), "--conferir"},
+                              out / "report.txt", exitCode);
+    const std::string report = ReadBytes(out / "report.txt");
+    fs::remove(out / "DED_ORCD.TXT");
+    EXPECT_EQ(exitCode, 4) << report;
+    EXPECT_LE(peak, 64 * 1024) << report;
+    EXPECT_LE(std::ranges::count(report, '\n'), 400) << report;
+    EXPECT_EQ(report.find('\x1B'), std::string::npos);
+    EXPECT_NE(
+        report.find("\n    DED_ORCD.TXT: 1 linha(s) fora do formato do arquivo\n        linha 1: linha com "
+                    "mais de 4096 bytes\n"),
+        std::string::npos)
+        << report;
+}
 
 // After a run: the log lines as always, a blank line, then the report; a failed file is exit code 1.
 TEST(CliCheckTest, ConferenciaFollowsTheLog) {
