@@ -102,6 +102,9 @@ int Run(const lrf::cli::Options& options) {
                 lrf::TickCodes(request.entities, request.entityCodeLength, options.entityCodes))
             return UsageFailure(u"entidade %1 não encontrada em TABEMPRESA"_s.arg(*missing));
 
+        if (const QString notice = lrf::DecimalSeparatorNotice(lrf::RegionalSettings::FromSystem());
+            !notice.isEmpty())
+            PrintError(notice);
         if (options.checkOnly)
             return lrf::cli::CheckFolder(request, conexao);
         request.checkFiles = options.checkAfterRun;

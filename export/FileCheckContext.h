@@ -94,6 +94,8 @@ struct Figures {
     std::map<std::string, Currency> ninePostings; // stored code -> period postings (W06)
     std::vector<ExpenseGroup> expense;            // grouped by (CATEC, FUNCAO, SUBFUNCAO, EXTRA)
     bool expenseMovements = false;
+    std::vector<QString> uncategorised; // the ticked entities' expense items without a category, as rows
+
     bool recdisRows = false, recorcRows = false, desdisRows = false;
 };
 

@@ -306,6 +306,15 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
         g.dotac = g.dotac + money(row, "DOTAC");
         figures.desdisRows = true;
     });
+    EachRow(connection,
+            Join({"SELECT E.FICHA, E.EMPRESA, E.EXTRA FROM DESDIS E WHERE (E.CATEC IS NULL OR E.CATEC='')",
+                  clause, " ORDER BY E.FICHA"}),
+            [&](const TSQLClientDataSet& row) {
+                if (IsExtraN(Text(row, "EXTRA")))
+                    figures.uncategorised.push_back(u"ficha %1 da entidade %2, sem categoria econômica"_s.arg(
+                        QString::fromStdString(row.FieldByName("FICHA").AsString()),
+                        QString::fromStdString(row.FieldByName("EMPRESA").AsString())));
+            });
     if (!movements)
         return Keep(figures, groups);
     each(ByExpenseGroupSql(CommitmentsSql(dates), {"MES1", "MES2", "ANO"}, clause),

@@ -180,6 +180,8 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
     CheckReport report;
     report.title = u"Conferência dos arquivos - "_s + Bimester(request);
     report.heading << u"Pasta: "_s + request.folderText << u"Entidades: "_s + Entities(request);
+    if (const QString notice = DecimalSeparatorNotice(regional); !notice.isEmpty())
+        report.heading << notice;
     for (const CheckDefinition& definition : CheckTable()) {
         if (request.stop != nullptr && request.stop->Requested())
             throw ExportInterrupted();

@@ -509,6 +509,30 @@ void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
     }
 }
 
+bool KeyFieldEmpty(std::string_view key) {
+    return key.empty() || key.front() == ';' || key.back() == ';' || key.find(";;") != std::string_view::npos;
+}
+
+void EmptyCodes(const CheckContext& c, CheckOutput& out) {
+    for (std::size_t f = 0; f < kFileCount; ++f) {
+        const auto file = static_cast<FileIndex>(f);
+        const FileOnDisk& disk = c.files[f];
+        if (!disk.Usable())
+            continue;
+        Rows rows;
+        for (const FileLine& line : disk.lines)
+            if (KeyFieldEmpty(line.key))
+                rows << u"linha %1"_s.arg(line.number);
+        if (rows.isEmpty())
+            continue;
+        // The rows of the database behind DES_RZDA's line without a category.
+        if (file == kDesRzda)
+            for (const QString& item : c.figures.uncategorised)
+                rows << item;
+        out.push_back(Finding(file, u"linha(s) com o código vazio"_s, Listed(rows)));
+    }
+}
+
 constexpr CheckDefinition kChecks[] = {
     {"E01",
      CheckKind::Error,
@@ -566,6 +590,7 @@ constexpr CheckDefinition kChecks[] = {
      {Bit(kRecOrcd), Bit(kRecRzda), Bit(kDedOrcd), Bit(kDedRzda)},
      true},
     {"W08", CheckKind::Warning, "Valores negativos; arquivo vazio", &NegativeOrEmpty, {kEachFile}},
+    {"W09", CheckKind::Warning, "Linhas com o código vazio", &EmptyCodes, {kEachFile}},
 };
 
 } // namespace

@@ -210,6 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"E01"},
                   "REC_RZDA.TXT",
                   "        separador decimal \".\" em vez de \",\" (1 linha(s), a primeira a linha 1)"},
+        // A letter for a digit: E01 tells it, and E04 leaves the line out of its sums instead of
+        // reading it as zero.
+        CheckCase{
+            "E01Typo",
+            {},
+            [](const fs::path& out) { ReplaceInFile(out / "REC_RZDA.TXT", "100,00", "10O,00"); },
+            {"E01"},
+            "REC_RZDA.TXT",
+            "    REC_RZDA.TXT: 1 linha(s) com valores ilegíveis não comparada(s) com o banco (veja E01)"},
         // A file written under regional settings with a decimal point: told once for the file.
         CheckCase{"E01PointFile",
                   {},
@@ -303,8 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"INSERT INTO DESDIS VALUES (9, '3.1.90.11.02', 100, '10', '301', 'S', 1)",
                    "INSERT INTO DESDIS VALUES (10, NULL, 100, '04', '122', 'N', 1)"},
                   nullptr,
-                  {"W05"},
-                  "DSO_ORCD.TXT"},
+                  {"W05", "W09"},
+                  "DSO_ORCD.TXT",
+                  "        ficha 10 da entidade 1, sem categoria econômica"},
         CheckCase{"W06",
                   {"INSERT INTO RECDIS VALUES (9, '9111.00.00', 0, 1)",
                    "INSERT INTO RECEIT VALUES (9, 5, '2024-04-10')"},
