@@ -40,6 +40,7 @@ struct FileLayout {
 };
 
 const FileLayout& Layout(FileIndex file);
+QString MonthName(const QDate& date); // "março"
 // "realizado em março": what amount `amount` (counted after the key) of `file` is, for the bimester.
 QString AmountName(FileIndex file, std::size_t amount, const Period& period);
 

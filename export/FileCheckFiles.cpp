@@ -70,10 +70,6 @@ constexpr FileLayout kLayouts[kFileCount] = {
 constexpr const char* kMonths[12] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
                                      "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
 
-QString MonthName(const QDate& date) {
-    return date.isValid() ? QString::fromUtf8(kMonths[date.month() - 1]) : QString();
-}
-
 // How many faults of one file the details list; the count says how many there were.
 constexpr int kFaultsListed = 20;
 
@@ -312,6 +308,10 @@ const FileLayout& Layout(FileIndex file) {
 QString FileName(FileIndex file) {
     const std::string_view name = kLayouts[file].fileName;
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString MonthName(const QDate& date) {
+    return date.isValid() ? QString::fromUtf8(kMonths[date.month() - 1]) : QString();
 }
 
 QString AmountName(FileIndex file, std::size_t amount, const Period& period) {

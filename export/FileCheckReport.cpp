@@ -3,8 +3,13 @@
 #include "database/Connection.h"
 #include "export/FileCheckContext.h"
 #include "export/Windows1252.h"
+#include "settings/Installation.h"
+
+#include <QDateTime>
+#include <QFile>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 namespace lrf {
@@ -102,6 +107,14 @@ QString Bimester(const CheckRequest& request) {
     return u"%1º bimestre de %2"_s.arg(request.bimester).arg(request.period.month1Start.year());
 }
 
+QString PathText(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+#endif
+}
+
 QString Entities(const CheckRequest& request) {
     QStringList ticked;
     for (const EntityItem& item : request.entities)
@@ -179,7 +192,14 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
 
     CheckReport report;
     report.title = u"Conferência dos arquivos - "_s + Bimester(request);
-    report.heading << u"Pasta: "_s + request.folderText << u"Entidades: "_s + Entities(request);
+    const Period& period = request.period;
+    report.heading << u"Instalação: "_s + PathText(SettingsFilePath())
+                   << u"Banco de dados: "_s + QString::fromStdString(connection.Param("Database"))
+                   << u"Exercício: %1"_s.arg(period.month1Start.year())
+                   << u"Bimestre: %1º (%2 e %3)"_s.arg(request.bimester)
+                          .arg(MonthName(period.month1Start), MonthName(period.month2Start))
+                   << u"Entidades: "_s + Entities(request) << u"Pasta: "_s + request.folderText
+                   << u"Conferido em: "_s + QDateTime::currentDateTime().toString(u"dd/MM/yyyy HH:mm:ss"_s);
     if (const QString notice = DecimalSeparatorNotice(regional); !notice.isEmpty())
         report.heading << notice;
     for (const CheckDefinition& definition : CheckTable()) {

@@ -2,6 +2,7 @@
 // the table at the end of this file.
 #include "export/FileCheckContext.h"
 #include "export/HealthStatementLines.h"
+#include "export/RecordConventions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -264,24 +265,23 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
     const FileOnDisk& dfsOrcd = c.files[kDfsOrcd];
     if (desOrcd.Usable() && dfsOrcd.Usable() && TotalCents(desOrcd, 0) != TotalCents(dfsOrcd, 0))
         out.push_back(Finding(kDfsOrcd, u"a dotação por categoria difere da dotação por função"_s,
-                              {u"DES_ORCD.TXT: %1"_s.arg(Money(TotalCents(desOrcd, 0))),
-                               u"DFS_ORCD.TXT: %1"_s.arg(Money(TotalCents(dfsOrcd, 0)))}));
+                              {u"DES_ORCD.TXT %1, DFS_ORCD.TXT %2, diferença %3"_s.arg(
+                                  Money(TotalCents(desOrcd, 0)), Money(TotalCents(dfsOrcd, 0)),
+                                  Money(TotalCents(desOrcd, 0) - TotalCents(dfsOrcd, 0)))}));
     const FileOnDisk& desRzda = c.files[kDesRzda];
     const FileOnDisk& dfsRzda = c.files[kDfsRzda];
     if (!desRzda.Usable() || !dfsRzda.Usable())
         return;
     struct Measure {
-        const char* name;
         std::size_t des, dfs; // amount index in each file
     };
     Rows rows;
-    for (const Measure& m : {Measure{"empenhado no 1º mês", 0, 0}, Measure{"empenhado no 2º mês", 1, 3},
-                             Measure{"liquidado no 1º mês", 2, 1}, Measure{"liquidado no 2º mês", 3, 4}}) {
+    for (const Measure& m : {Measure{0, 0}, Measure{1, 3}, Measure{2, 1}, Measure{3, 4}}) {
         const std::int64_t des = TotalCents(desRzda, m.des);
         const std::int64_t dfs = TotalCents(dfsRzda, m.dfs);
         if (des != dfs)
-            rows << u"%1: DES_RZDA.TXT %2, DFS_RZDA.TXT %3"_s.arg(QString::fromUtf8(m.name), Money(des),
-                                                                  Money(dfs));
+            rows << u"%1: DES_RZDA.TXT %2, DFS_RZDA.TXT %3, diferença %4"_s.arg(
+                AmountName(kDesRzda, m.des, c.request.period), Money(des), Money(dfs), Money(des - dfs));
     }
     if (!rows.isEmpty())
         out.push_back(
@@ -389,9 +389,10 @@ void DeductionsWithinRevenue(const CheckContext& c, CheckOutput& out) {
             const Currency deducted = figures.amounts[month * 2];
             const Currency received = it == revenue->end() ? Currency() : it->second.amounts[month * 2];
             if (deducted.Units() > received.Units())
-                rows << u"%1 no %2º mês: dedução %3, receita %4 de %5"_s.arg(KeyText(key))
-                            .arg(month + 1)
-                            .arg(MoneyDisplay(deducted), MoneyDisplay(received), KeyText(revenueKey));
+                rows << u"%1 em %2: dedução %3, receita %4 de %5"_s.arg(
+                    KeyText(key),
+                    MonthName(month == 0 ? c.request.period.month1Start : c.request.period.month2Start),
+                    MoneyDisplay(deducted), MoneyDisplay(received), KeyText(revenueKey));
         }
     }
     if (!rows.isEmpty())
@@ -433,8 +434,8 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
         const std::int64_t health = TotalCents(dsa, month * 2);
         const std::int64_t function10 = Function10Cents(dfsRzda, month * 3 + 1);
         if (health > function10)
-            rows << u"liquidado no %1º mês: DSA_ORCD.TXT %2, DFS_RZDA.TXT função 10 %3"_s.arg(month + 1).arg(
-                Money(health), Money(function10));
+            rows << u"%1: DSA_ORCD.TXT %2, DFS_RZDA.TXT função 10 %3"_s.arg(
+                AmountName(kDsaOrcd, month * 2, c.request.period), Money(health), Money(function10));
     }
     if (!rows.isEmpty())
         out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, Listed(rows)));
@@ -446,7 +447,7 @@ void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
     Rows rows;
     Currency total;
     for (const auto& [code, amount] : c.figures.ninePostings) {
-        rows << u"%1: %2"_s.arg(KeyText(code), MoneyDisplay(amount));
+        rows << u"%1: %2"_s.arg(KeyText(RevenueCodeText(code)), MoneyDisplay(amount));
         total = total + amount;
     }
     out.push_back(
@@ -541,7 +542,9 @@ constexpr CheckDefinition kChecks[] = {
      {}},
     {"E02",
      CheckKind::Error,
-     "Chaves únicas; demonstrativos da saúde com as oito linhas",
+     "Chaves únicas; demonstrativos da saúde com as oito linhas. DED_ORCD.TXT e DED_RZDA.TXT têm uma linha "
+     "por ficha da receita, e um código pode repetir-se neles: ali E04 confere quantas linhas cada código "
+     "tem",
      &UniqueKeys,
      {kEachFile}},
     {"E03",

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const fs::path& out) { fs::remove_all(out), fs::create_directories(out); },
             4,
             {"    REC_RZDA.TXT: o arquivo não está na pasta",
-             "E02 -     Chaves únicas; demonstrativos da saúde com as oito linhas",
+             "E04 -     Linhas e valores iguais aos do banco",
              "    não conferido: falta DED_ORCD.TXT, DED_RZDA.TXT, DES_ORCD.TXT, DES_RZDA.TXT, DFS_ORCD.TXT, "
              "DFS_RZDA.TXT, DSO_ORCD.TXT, DSA_ORCD.TXT, REC_ORCD.TXT, REC_RZDA.TXT",
              "Os arquivos NÃO podem ser enviados: não foram lidos DED_ORCD.TXT, DED_RZDA.TXT, DES_ORCD.TXT, "
