@@ -403,9 +403,14 @@ void TFrmPrincipalLRF::RunEnded(const ExportOutcome& outcome) {
     }
     if (!outcome.result.report)
         return;
-    lastReport_ = outcome.result.report;
-    if (!lastReport_->CanSend())
-        ShowReport(*lastReport_);
+    // The counts stay in sight without opening the report; the log keeps its own lines.
+    const CheckReport& report = *outcome.result.report;
+    BitBtn2->setText(QStringLiteral("Co&nferir %1/%2").arg(report.Errors()).arg(report.Warnings()));
+    BitBtn2->setToolTip(QStringLiteral("Conferência da última exportação: %1 erro(s), %2 aviso(s)")
+                            .arg(report.Errors())
+                            .arg(report.Warnings()));
+    if (!report.CanSend())
+        ShowReport(report);
 }
 
 void TFrmPrincipalLRF::closeEvent(QCloseEvent* event) {
@@ -418,22 +423,18 @@ void TFrmPrincipalLRF::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-// The last run's report; before any run, the files already in the folder for the current choices.
+// The files now in the folder, for the bimester, entities and files now chosen, as --conferir checks them.
 void TFrmPrincipalLRF::BitBtn2Click() {
-    if (!lastReport_) {
-        edDiretorioExit(); // as the run does: the folder is always a folder
-        const ExportRequest request = RequestFromControls();
-        if (request.bimesterIndex < 0) {
-            WindowExportSink(*Memo1, *PrBar, *PBAR2).BimesterMissing();
-            return;
-        }
-        const CheckRequest check = CheckRequestFor(request);
-        const InputBlock noInputMeanwhile(*this);
-        const TCRSQLConnection::Snapshot snapshot(Conexao);
-        ShowReport(CheckFiles(check, Conexao, RegionalSettings::FromSystem()));
+    edDiretorioExit(); // as the run does: the folder is always a folder
+    const ExportRequest request = RequestFromControls();
+    if (request.bimesterIndex < 0) {
+        WindowExportSink(*Memo1, *PrBar, *PBAR2).BimesterMissing();
         return;
     }
-    ShowReport(*lastReport_);
+    const CheckRequest check = CheckRequestFor(request);
+    const InputBlock noInputMeanwhile(*this);
+    const TCRSQLConnection::Snapshot snapshot(Conexao);
+    ShowReport(CheckFiles(check, Conexao, RegionalSettings::FromSystem()));
 }
 
 void TFrmPrincipalLRF::ShowReport(const CheckReport& report) {

@@ -221,6 +221,7 @@ ExportResult RunExport(const ExportRequest& request, TCRSQLConnection& connectio
                 if (const QString kept = ClearFailedFile(path); !kept.isEmpty())
                     reason += u"; "_s + kept;
                 sink.AppendFailure(FailureLine(fileName), fileName, reason);
+                facts.reason = reason;
                 ++result.filesFailed;
             }
             cds1.Close();

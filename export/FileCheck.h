@@ -27,6 +27,7 @@ struct WrittenFile {
     bool created = false;
     qint64 size = 0;
     QByteArray sha256;
+    QString reason; // why it was not created
 };
 
 struct CheckRequest {
@@ -68,7 +69,9 @@ struct CheckNote {
 
 struct CheckReport {
     QString title;
-    QStringList heading; // folder, entities
+    QString folderText;   // where the files were checked
+    QString saveFileName; // "Conferencia_2024_2bim.txt": the name the report is offered under
+    QStringList heading;  // folder, entities
     std::vector<FileSummary> files;
     std::vector<CheckFinding> findings;
     std::vector<CheckNote> notes;

@@ -193,6 +193,8 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
     CheckReport report;
     report.title = u"Conferência dos arquivos - "_s + Bimester(request);
     const Period& period = request.period;
+    report.folderText = request.folderText;
+    report.saveFileName = u"Conferencia_%1_%2bim.txt"_s.arg(period.month1Start.year()).arg(request.bimester);
     report.heading << u"Instalação: "_s + PathText(SettingsFilePath())
                    << u"Banco de dados: "_s + QString::fromStdString(connection.Param("Database"))
                    << u"Exercício: %1"_s.arg(period.month1Start.year())

@@ -114,7 +114,9 @@ void WholeFiles(const CheckContext& c, CheckOutput& out) {
         if (!disk.wanted)
             continue;
         if (disk.failedInRun) {
-            out.push_back(Finding(file, u"o arquivo não foi criado nesta execução"_s));
+            const QString& reason = disk.written->reason;
+            out.push_back(Finding(file, reason.isEmpty() ? u"o arquivo não foi criado nesta execução"_s
+                                                         : u"não foi criado: "_s + reason));
             continue;
         }
         if (!disk.present) {

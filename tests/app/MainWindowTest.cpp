@@ -366,8 +366,8 @@ private slots:
         QVERIFY(Find<QCheckBox>(QStringLiteral("cbDed_Orcd"))->isChecked());
     }
 
-    // Every run ends with its conferência: an error opens "Conferência dos arquivos" by itself, and
-    // "Conferir" shows the last run's report again.
+    // Every run ends with its conferência: an error opens "Conferência dos arquivos" by itself, with the
+    // failed file's reason, and the button shows the counts. "Conferir" checks what is on screen now.
     void conferenciaAfterTheRun() {
         const std::string ini = lrf::test::MakeInstallation(
             "conferencia", "2024", true,
@@ -398,8 +398,7 @@ private slots:
         QVERIFY(report->isVisible());
         QCOMPARE(report->windowTitle(), QStringLiteral("Conferência dos arquivos"));
         QVERIFY(QFontInfo(report->Memo->font()).fixedPitch());
-        QVERIFY2(report->Memo->toPlainText().contains(
-                     QStringLiteral("\n    DED_ORCD.TXT: o arquivo não foi criado nesta execução\n")),
+        QVERIFY2(report->Memo->toPlainText().contains(QStringLiteral("\n    DED_ORCD.TXT: não foi criado: ")),
                  qPrintable(report->Memo->toPlainText()));
         QCOMPARE(report->btnSalvar->text(), QStringLiteral("Salvar..."));
         report->btnFechar->click();
@@ -411,9 +410,31 @@ private slots:
         Find<QPushButton>(QStringLiteral("BitBtn1"))->click();
         QTRY_VERIFY(!window->Exporting());
         QVERIFY(!report->isVisible());
-        Find<QPushButton>(QStringLiteral("BitBtn2"))->click();
+        auto* conferir = Find<QPushButton>(QStringLiteral("BitBtn2"));
+        QCOMPARE(conferir->text(), QStringLiteral("Co&nferir 0/0"));
+        conferir->click();
         QVERIFY(report->isVisible());
         QVERIFY2(report->Memo->toPlainText().contains(QStringLiteral("\nOs arquivos podem ser enviados.\n")),
+                 qPrintable(report->Memo->toPlainText()));
+
+        // Another bimester chosen after the run: the report is of that bimester, and is saved beside the
+        // files.
+        report->btnFechar->click();
+        Find<QComboBox>(QStringLiteral("cbBimestre"))->setCurrentIndex(2);
+        conferir->click();
+        QVERIFY(report->isVisible());
+        QVERIFY2(report->Memo->toPlainText().startsWith(
+                     QStringLiteral("Conferência dos arquivos - 3º bimestre de 2024\n")),
+                 qPrintable(report->Memo->toPlainText()));
+        QVERIFY(report->Memo->toPlainText().contains(QStringLiteral("\nBimestre: 3º (maio e junho)\n")));
+        QCOMPARE(report->SavePath(),
+                 QString::fromStdString((root / "out" / "Conferencia_2024_3bim.txt").string()));
+
+        // A file edited after the run is checked as it is now.
+        std::ofstream(root / "out" / "DED_ORCD.TXT", std::ios::app) << "x";
+        conferir->click();
+        QVERIFY2(report->Memo->toPlainText().contains(
+                     QStringLiteral("\n        linha 2: a linha não termina em \";\"\n")),
                  qPrintable(report->Memo->toPlainText()));
     }
 

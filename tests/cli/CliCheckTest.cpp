@@ -374,10 +374,7 @@ TEST(CliCheckTest, ConferenciaFollowsTheLog) {
     run = RunExportTool({"--bimestre", "2", "--arquivos", "DED_ORCD", "--saida",
                          (Root() / "plainfile" / "out").string(), "--ini", RevenueIni(), "--conferencia"});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(
-        run.out.find("\n    DED_ORCD.TXT: o arquivo n\xC3\xA3o foi criado nesta execu\xC3\xA7\xC3\xA3o\n"),
-        std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find("\n    DED_ORCD.TXT: n\xC3\xA3o foi criado: "), std::string::npos) << run.out;
 }
 
 // Every file created, and an error check fails: an empty CADCLI gives the health statements no line.
