@@ -96,6 +96,13 @@ struct Figures {
     std::vector<ExpenseGroup> expense;            // grouped by (CATEC, FUNCAO, SUBFUNCAO, EXTRA)
     bool expenseMovements = false;
     std::vector<QString> uncategorised; // the ticked entities' expense items without a category, as rows
+    // The period's commitments whose category (DES_RZDA) or function and subfunction (DFS_RZDA) has no
+    // line of its own: the first rows, to open in the accounting system, and how many there are.
+    struct LeftOut {
+        QStringList rows;
+        int count = 0;
+    };
+    std::map<FileIndex, LeftOut> leftOut;
 
     bool recdisRows = false, recorcRows = false, desdisRows = false;
 };

@@ -7,6 +7,7 @@
 // run's memory.
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
+#include "database/DatabaseError.h"
 #include "export/EntityFilter.h"
 #include "export/FileCheckContext.h"
 #include "export/HealthStatementLines.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <limits>
+#include <set>
 #include <tuple>
 
 namespace lrf::check {
@@ -284,6 +286,65 @@ void Keep(Figures& figures, const std::map<GroupKey, ExpenseGroup>& groups) {
         figures.expense.push_back(g);
 }
 
+// Each commitment of the period whose category or pair reaches no file, by its number where the
+// database has one (NUMEMP), else by its key (PKEMP).
+void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection, const Dates& dates,
+                            const std::string& clause) {
+    Figures& figures = context.figures;
+    std::set<std::string> categories;
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const ExpenseGroup& g : figures.expense) {
+        if (g.extraN && g.catec)
+            categories.insert(*g.catec);
+        if (g.extraN && g.funcao && g.subfuncao)
+            pairs.insert({*g.funcao, *g.subfuncao});
+    }
+    constexpr int kListed = 30;
+    for (const char* number : {"D.NUMEMP", "D.PKEMP"}) {
+        std::map<FileIndex, Figures::LeftOut> leftOut;
+        try {
+            EachRow(
+                connection,
+                Join({"SELECT ", number,
+                      " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, "
+                      "D.VADEM, E.CATEC, E.FUNCAO, E.SUBFUNCAO FROM DESPES D INNER JOIN DESDIS E ON "
+                      "E.FICHA=D.FICHA WHERE D.DATAE>='",
+                      dates.m1s, "' AND D.DATAE<='", dates.m2e, "'", clause, " ORDER BY D.DATAE, D.FICHA"}),
+                [&](const TSQLClientDataSet& row) {
+                    const Currency amount = row.FieldByName("VADEM").AsCurrency();
+                    if (amount.Units() == 0)
+                        return;
+                    const auto catec = Text(row, "CATEC");
+                    const auto funcao = Text(row, "FUNCAO");
+                    const auto subfuncao = Text(row, "SUBFUNCAO");
+                    const QDate date = QDate::fromString(
+                        QString::fromStdString(row.FieldByName("DATA").AsString()), Qt::ISODate);
+                    const QString text = u"empenho %1%2, entidade %3, de %4, ficha %5: %6"_s.arg(
+                        QString::fromStdString(row.FieldByName("NUMERO").AsString()),
+                        std::string_view(number) == "D.PKEMP" ? u" (PKEMP)"_s : QString(),
+                        QString::fromStdString(row.FieldByName("EMPRESA").AsString()),
+                        date.toString(u"dd/MM/yyyy"_s),
+                        QString::fromStdString(row.FieldByName("FICHA").AsString()), MoneyDisplay(amount));
+                    const bool outOfDes = !catec || !categories.contains(*catec);
+                    const bool outOfDfs = !funcao || !subfuncao || !pairs.contains({*funcao, *subfuncao});
+                    for (auto [file, out] : {std::pair{kDesRzda, outOfDes}, std::pair{kDfsRzda, outOfDfs}}) {
+                        if (!out)
+                            continue;
+                        Figures::LeftOut& list = leftOut[file];
+                        if (list.count++ < kListed)
+                            list.rows << text;
+                    }
+                });
+        } catch (const DatabaseError&) {
+            if (context.request.stop != nullptr && context.request.stop->Requested())
+                throw ExportInterrupted();
+            continue; // an installation without NUMEMP
+        }
+        figures.leftOut = std::move(leftOut);
+        return;
+    }
+}
+
 void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Dates& dates, bool movements) {
     Figures& figures = context.figures;
     const std::string clause =
@@ -338,6 +399,7 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
          });
     figures.expenseMovements = true;
     Keep(figures, groups);
+    ReadLeftOutCommitments(context, connection, dates, clause);
 }
 
 std::string PairKey(const ExpenseGroup& g) {

@@ -335,10 +335,16 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
         Rows rows;
         for (const auto& [name, amount] : left->amounts)
             rows << u"%1: %2"_s.arg(name, MoneyDisplay(amount));
-        out.push_back(
-            Finding(left->file,
-                    u"empenhos do bimestre que não chegam ao arquivo: %1"_s.arg(MoneyDisplay(left->total)),
-                    Listed(rows)));
+        QStringList listed = Listed(rows);
+        // What to open in the accounting system: each commitment, after the sums by category or pair.
+        if (const auto it = c.figures.leftOut.find(left->file); it != c.figures.leftOut.end()) {
+            listed += it->second.rows;
+            if (it->second.count > it->second.rows.size())
+                listed << u"... e mais %1 empenho(s)"_s.arg(it->second.count - it->second.rows.size());
+        }
+        out.push_back(Finding(
+            left->file,
+            u"empenhos do bimestre que não chegam ao arquivo: %1"_s.arg(MoneyDisplay(left->total)), listed));
     }
 }
 

@@ -293,13 +293,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"W01"},
                   "DFS_ORCD.TXT"},
         // An item of its own category and pair, EXTRA 'S' only: its commitment reaches neither file.
+        // The commitment itself is named, by its key where the database has no NUMEMP.
         CheckCase{"W02",
                   {"INSERT INTO DESDIS VALUES (9, '3.3.90.30', 0, '04', '999', 'S', 1)",
                    "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')",
                    "INSERT INTO DESALD VALUES (9, 30, '2024-01-10')"},
                   nullptr,
                   {"W02"},
-                  "DES_RZDA.TXT"},
+                  "DES_RZDA.TXT",
+                  "        empenho 9 (PKEMP), entidade 1, de 10/03/2024, ficha 9: 30,00"},
         // Liquidated beyond what was committed.
         CheckCase{
             "W03", {"INSERT INTO LIQUID VALUES (2, 60, '2024-04-20')"}, nullptr, {"W03"}, "DES_RZDA.TXT"},
