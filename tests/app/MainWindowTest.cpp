@@ -393,6 +393,11 @@ private slots:
         QVERIFY(Find<QPlainTextEdit>(QStringLiteral("Memo1"))
                     ->toPlainText()
                     .startsWith(QStringLiteral("ERRO NA CRIAÇÃO DO ARQUIVO: DED_ORCD.TXT !")));
+        // Beside the failure line, unchanged, its reason.
+        QVERIFY2(Find<QPlainTextEdit>(QStringLiteral("Memo1"))
+                     ->toolTip()
+                     .startsWith(QStringLiteral("DED_ORCD.TXT não foi criado: ")),
+                 qPrintable(Find<QPlainTextEdit>(QStringLiteral("Memo1"))->toolTip()));
         lrf::TFrmConferencia* report = window->Conferencia();
         QVERIFY(report != nullptr);
         QVERIFY(report->isVisible());
