@@ -13,6 +13,7 @@
 #include "app/WindowFont.h"
 #include "app/f_Diretorio.h"
 #include "database/Startup.h"
+#include "export/CheckThread.h"
 #include "export/DefaultFolders.h"
 #include "export/EntityFilter.h"
 #include "export/ExportRun.h"
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace lrf {
@@ -414,6 +416,14 @@ void TFrmPrincipalLRF::RunEnded(const ExportOutcome& outcome) {
 }
 
 void TFrmPrincipalLRF::closeEvent(QCloseEvent* event) {
+    // A conferência going on: it ends at once, and the window closes when it has.
+    if (checkStop_ != nullptr) {
+        closeWhenRunEnds_ = true;
+        checkStop_->Request();
+        Conexao.Cancel();
+        event->ignore();
+        return;
+    }
     if (run_ && run_->Running()) {
         closeWhenRunEnds_ = true;
         run_->Stop();
@@ -432,9 +442,26 @@ void TFrmPrincipalLRF::BitBtn2Click() {
         return;
     }
     const CheckRequest check = CheckRequestFor(request);
-    const InputBlock noInputMeanwhile(*this);
-    const TCRSQLConnection::Snapshot snapshot(Conexao);
-    ShowReport(CheckFiles(check, Conexao, RegionalSettings::FromSystem()));
+    std::optional<CheckReport> report;
+    {
+        // On a thread of its own: the window stays painted, and closing it (or a signal) ends the check.
+        const InputBlock noInputMeanwhile(*this);
+        RunStop stop;
+        checkStop_ = &stop;
+        try {
+            report = CheckOnThread(check, Conexao, RegionalSettings::FromSystem(), stop);
+        } catch (...) {
+            checkStop_ = nullptr;
+            throw;
+        }
+        checkStop_ = nullptr;
+    }
+    if (closeWhenRunEnds_) {
+        close();
+        return;
+    }
+    if (report)
+        ShowReport(*report);
 }
 
 void TFrmPrincipalLRF::ShowReport(const CheckReport& report) {

@@ -113,6 +113,7 @@ private:
     std::unique_ptr<InputBlock> inputBlock_;
     std::unique_ptr<ExportThread> run_;
     bool closeWhenRunEnds_ = false;
+    RunStop* checkStop_ = nullptr; // while "Conferir" checks
 };
 
 // The one main window of the program, while it exists.

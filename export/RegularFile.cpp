@@ -14,14 +14,6 @@ namespace lrf {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString SystemReason(int error) {
-    return QString::fromStdString(std::generic_category().message(error));
-}
-
-} // namespace
-
 #ifdef _WIN32
 
 OpenedFile OpenRegularFile(const QString& path) {
@@ -50,6 +42,14 @@ OpenedFile OpenRegularFile(const QString& path) {
 }
 
 #else
+
+namespace {
+
+QString SystemReason(int error) {
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+} // namespace
 
 OpenedFile OpenRegularFile(const QString& path) {
     OpenedFile opened;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -20,11 +21,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -441,6 +444,38 @@ private slots:
         QVERIFY2(report->Memo->toPlainText().contains(
                      QStringLiteral("\n        linha 2: a linha não termina em \";\"\n")),
                  qPrintable(report->Memo->toPlainText()));
+    }
+
+    // A check far from its end (a sparse file of a terabyte under REC_ORCD's name): the window stays
+    // responsive, and closing it ends the check at once.
+    void closingEndsTheConferencia() {
+        window.reset();
+        lrf::UseSettingsFile(lrf::test::MakeInstallation(
+            "conferencia-close", "2024", true,
+            {"CREATE TABLE TABEMPRESA (EMPRESA INTEGER, NOME VARCHAR(60))",
+             "CREATE TABLE RECDIS (FICHA INTEGER, CODRE VARCHAR(20), TOTOR NUMERIC(15,2), EMPRESA INTEGER)",
+             "GRANT SELECT ON TABEMPRESA TO PUBLIC", "GRANT SELECT ON RECDIS TO PUBLIC",
+             "INSERT INTO TABEMPRESA VALUES (1, 'Prefeitura')"}));
+        window = std::make_unique<lrf::TFrmPrincipalLRF>(lrf::test::DriverFolder());
+        window->show();
+        const std::filesystem::path out = std::filesystem::path(LRF_TEST_TMP) / "app-conferencia-close";
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        const std::filesystem::path huge = out / "REC_ORCD.TXT";
+        std::ofstream(huge).close();
+        if (::truncate(huge.c_str(), off_t{1} << 40) != 0)
+            QSKIP("no sparse file of a terabyte here");
+        Find<QComboBox>(QStringLiteral("cbBimestre"))->setCurrentIndex(1);
+        Find<QCheckBox>(QStringLiteral("cbRec_orcd"))->setChecked(true);
+        Find<QLineEdit>(QStringLiteral("edDiretorio"))->setText(QString::fromStdString(out.string() + "/"));
+        QTimer::singleShot(300, window.get(), [this] { window->close(); });
+        QElapsedTimer timer;
+        timer.start();
+        Find<QPushButton>(QStringLiteral("BitBtn2"))->click();
+        std::filesystem::remove(huge);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!window->isVisible());
+        QVERIFY(window->Conferencia() == nullptr);
     }
 
     // Alt+E presses "&Exportar" while the focus stays in the folder box: the box's rule is applied all the
