@@ -14,6 +14,7 @@
 #include "export/RecordConventions.h"
 #include "settings/Join.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <set>
@@ -287,7 +288,8 @@ void Keep(Figures& figures, const std::map<GroupKey, ExpenseGroup>& groups) {
 }
 
 // Each commitment of the period whose category or pair reaches no file, by its number where the
-// database has one (NUMEMP), else by its key (PKEMP).
+// database has one (NUMEMP), else by its key (PKEMP). Only the items left out are asked for, a few
+// hundred at a time, and only the first rows of each ask are fetched: the driver holds a whole result.
 void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection, const Dates& dates,
                             const std::string& clause) {
     Figures& figures = context.figures;
@@ -299,42 +301,69 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
         if (g.extraN && g.funcao && g.subfuncao)
             pairs.insert({*g.funcao, *g.subfuncao});
     }
+    std::map<FileIndex, std::vector<std::string>> items;
+    EachRow(connection,
+            Join({"SELECT E.FICHA, E.CATEC, E.FUNCAO, E.SUBFUNCAO FROM DESDIS E WHERE 1=1", clause}),
+            [&](const TSQLClientDataSet& row) {
+                const std::string item = row.FieldByName("FICHA").AsString();
+                if (item.empty() || !std::ranges::all_of(item, [](char c) { return c >= '0' && c <= '9'; }))
+                    return;
+                const auto catec = Text(row, "CATEC");
+                const auto funcao = Text(row, "FUNCAO");
+                const auto subfuncao = Text(row, "SUBFUNCAO");
+                if (!catec || !categories.contains(*catec))
+                    items[kDesRzda].push_back(item);
+                if (!funcao || !subfuncao || !pairs.contains({*funcao, *subfuncao}))
+                    items[kDfsRzda].push_back(item);
+            });
     constexpr int kListed = 30;
+    constexpr std::size_t kItemsPerAsk = 500;
     for (const char* number : {"D.NUMEMP", "D.PKEMP"}) {
         std::map<FileIndex, Figures::LeftOut> leftOut;
         try {
-            EachRow(
-                connection,
-                Join({"SELECT ", number,
-                      " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, "
-                      "D.VADEM, E.CATEC, E.FUNCAO, E.SUBFUNCAO FROM DESPES D INNER JOIN DESDIS E ON "
-                      "E.FICHA=D.FICHA WHERE D.DATAE>='",
-                      dates.m1s, "' AND D.DATAE<='", dates.m2e, "'", clause, " ORDER BY D.DATAE, D.FICHA"}),
-                [&](const TSQLClientDataSet& row) {
-                    const Currency amount = row.FieldByName("VADEM").AsCurrency();
-                    if (amount.Units() == 0)
-                        return;
-                    const auto catec = Text(row, "CATEC");
-                    const auto funcao = Text(row, "FUNCAO");
-                    const auto subfuncao = Text(row, "SUBFUNCAO");
-                    const QDate date = QDate::fromString(
-                        QString::fromStdString(row.FieldByName("DATA").AsString()), Qt::ISODate);
-                    const QString text = u"empenho %1%2, entidade %3, de %4, ficha %5: %6"_s.arg(
-                        QString::fromStdString(row.FieldByName("NUMERO").AsString()),
-                        std::string_view(number) == "D.PKEMP" ? u" (PKEMP)"_s : QString(),
-                        QString::fromStdString(row.FieldByName("EMPRESA").AsString()),
-                        date.toString(u"dd/MM/yyyy"_s),
-                        QString::fromStdString(row.FieldByName("FICHA").AsString()), MoneyDisplay(amount));
-                    const bool outOfDes = !catec || !categories.contains(*catec);
-                    const bool outOfDfs = !funcao || !subfuncao || !pairs.contains({*funcao, *subfuncao});
-                    for (auto [file, out] : {std::pair{kDesRzda, outOfDes}, std::pair{kDfsRzda, outOfDfs}}) {
-                        if (!out)
-                            continue;
-                        Figures::LeftOut& list = leftOut[file];
-                        if (list.count++ < kListed)
-                            list.rows << text;
-                    }
-                });
+            for (const auto& [file, list] : items) {
+                // Sorted by date and item across the asks, as one statement would give them.
+                std::vector<std::pair<std::string, QString>> rows;
+                int count = 0;
+                for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
+                    std::string in;
+                    for (std::size_t k = from; k < std::min(list.size(), from + kItemsPerAsk); ++k)
+                        in += (k > from ? "," : "") + list[k];
+                    const std::string where =
+                        Join({" FROM DESPES D INNER JOIN DESDIS E ON E.FICHA=D.FICHA WHERE D.FICHA IN (", in,
+                              ") AND D.VADEM<>0 AND D.DATAE>='", dates.m1s, "' AND D.DATAE<='", dates.m2e,
+                              "'", clause});
+                    EachRow(connection, Join({"SELECT COUNT(*) AS N", where}),
+                            [&](const TSQLClientDataSet& row) {
+                                count += static_cast<int>(row.FieldByName("N").AsInteger());
+                            });
+                    EachRow(
+                        connection,
+                        Join({"SELECT FIRST ", std::to_string(kListed), " ", number,
+                              " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, D.VADEM",
+                              where, " ORDER BY D.DATAE, D.FICHA"}),
+                        [&](const TSQLClientDataSet& row) {
+                            const std::string day = row.FieldByName("DATA").AsString();
+                            const QDate date = QDate::fromString(QString::fromStdString(day), Qt::ISODate);
+                            const std::string item = row.FieldByName("FICHA").AsString();
+                            rows.emplace_back(
+                                day + std::string(12 - std::min<std::size_t>(item.size(), 12), '0') + item,
+                                u"empenho %1%2, entidade %3, de %4, ficha %5: %6"_s.arg(
+                                    QString::fromStdString(row.FieldByName("NUMERO").AsString()),
+                                    std::string_view(number) == "D.PKEMP" ? u" (PKEMP)"_s : QString(),
+                                    QString::fromStdString(row.FieldByName("EMPRESA").AsString()),
+                                    date.toString(u"dd/MM/yyyy"_s), QString::fromStdString(item),
+                                    MoneyDisplay(row.FieldByName("VADEM").AsCurrency())));
+                        });
+                }
+                if (count == 0)
+                    continue;
+                std::ranges::stable_sort(rows, {}, &std::pair<std::string, QString>::first);
+                Figures::LeftOut& left = leftOut[file];
+                left.count = count;
+                for (std::size_t k = 0; k < rows.size() && k < static_cast<std::size_t>(kListed); ++k)
+                    left.rows << rows[k].second;
+            }
         } catch (const DatabaseError&) {
             if (context.request.stop != nullptr && context.request.stop->Requested())
                 throw ExportInterrupted();
