@@ -60,11 +60,11 @@ struct FileOnDisk {
     QString notRead; // what is there instead, or why it was not read to its end; empty when read whole
     qint64 size = 0;
     QByteArray sha256;
-    std::vector<FileLine> lines; // those with the layout's field count
+    std::vector<FileLine> lines; // those whose key could be read
     int lineCount = 0;
     std::vector<QString> formFaults; // "linha 3: ..." for E01
     int formFaultCount = 0;
-    int linesWithoutAmounts = 0; // lines of the layout's field count whose amounts could not be read
+    int linesWithoutAmounts = 0; // lines kept for their key whose amounts could not be read
     bool Usable() const { return wanted && present && notRead.isEmpty(); }
 };
 

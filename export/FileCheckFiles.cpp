@@ -231,14 +231,19 @@ private:
                 break;
             from = semicolon + 1;
         }
-        if (fields.size() != layout_.fields) {
-            Fault(file_, number_, u"%1 campos em vez de %2"_s.arg(fields.size()).arg(layout_.fields));
-            return;
-        }
         FileLine line;
         line.number = number_;
-        for (std::size_t i = 0; i < layout_.keyFields; ++i)
+        for (std::size_t i = 0; i < layout_.keyFields && i < fields.size(); ++i)
             line.key.append(i > 0 ? ";" : "").append(fields[i]);
+        if (fields.size() != layout_.fields) {
+            Fault(file_, number_, u"%1 campos em vez de %2"_s.arg(fields.size()).arg(layout_.fields));
+            // Its key still counts, so that one fault is one finding; its amounts are not compared.
+            if (fields.size() > layout_.keyFields) {
+                ++file_.linesWithoutAmounts;
+                Keep(std::move(line));
+            }
+            return;
+        }
         bool dot = false;
         for (std::size_t i = layout_.keyFields; i < layout_.fields; ++i) {
             QString why;

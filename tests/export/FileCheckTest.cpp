@@ -257,12 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"E03", "E04"},
                   "REC_RZDA.TXT",
                   "        1.1.1.2.01.00\\x1B[2J\\x00\\x7F: está no arquivo e não no banco"},
-        // A field too many: the line is not read, so its key goes missing from DSO_ORCD too.
+        // A field too many: one finding; the line's key still counts, its amounts are not compared.
         CheckCase{
             "E01FieldCount",
             {},
             [](const fs::path& out) { ReplaceInFile(out / "DSO_ORCD.TXT", "1.12;0,00;", "1.12;0,00;0,00;"); },
-            {"E01", "E02", "E03", "E04"},
+            {"E01"},
             "DSO_ORCD.TXT"},
         // A health line written twice: the sums still agree, the key does not stay unique.
         CheckCase{"E02",
