@@ -3,6 +3,7 @@
 #include "app/HandlerGuard.h"
 #include "app/WindowFont.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
 
 void TFrmConferencia::ShowReport(const CheckReport& report) {
     text_ = report.Text();
+    savePath_ = QDir(report.folderText).filePath(report.saveFileName);
     Memo->setPlainText(text_);
     show();
     raise();
@@ -47,9 +49,8 @@ void TFrmConferencia::ShowReport(const CheckReport& report) {
 
 // A plain text file in UTF-8 with CR LF line ends, which every Windows editor opens.
 void TFrmConferencia::btnSalvarClick() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Salvar a conferência"),
-                                     QStringLiteral("Conferencia.txt"), QStringLiteral("Texto (*.txt)"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar a conferência"), savePath_,
+                                                      QStringLiteral("Texto (*.txt)"));
     if (path.isEmpty())
         return;
     QFile file(path);

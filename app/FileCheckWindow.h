@@ -1,5 +1,5 @@
 #pragma once
-// "Conferência dos arquivos": the report of the last run (or of the files in the folder) in a fixed-width
+// "Conferência dos arquivos": the report of a run (or of the files in the folder) in a fixed-width
 // font, to read, save as a text file and close.
 #include "export/FileCheck.h"
 
@@ -21,9 +21,12 @@ public:
     QPushButton* btnFechar;
 
     void btnSalvarClick();
+    // Where "Salvar..." offers to save: the checked folder, a name with the year and the bimester.
+    QString SavePath() const { return savePath_; }
 
 private:
     QString text_;
+    QString savePath_;
 };
 
 } // namespace lrf

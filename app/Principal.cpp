@@ -13,6 +13,7 @@
 #include "app/WindowFont.h"
 #include "app/f_Diretorio.h"
 #include "database/Startup.h"
+#include "export/CheckThread.h"
 #include "export/DefaultFolders.h"
 #include "export/EntityFilter.h"
 #include "export/ExportRun.h"
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace lrf {
@@ -404,12 +406,25 @@ void TFrmPrincipalLRF::RunEnded(const ExportOutcome& outcome) {
     }
     if (!outcome.result.report)
         return;
-    lastReport_ = outcome.result.report;
-    if (!lastReport_->CanSend())
-        ShowReport(*lastReport_);
+    // The counts stay in sight without opening the report; the log keeps its own lines.
+    const CheckReport& report = *outcome.result.report;
+    BitBtn2->setText(QStringLiteral("Co&nferir %1/%2").arg(report.Errors()).arg(report.Warnings()));
+    BitBtn2->setToolTip(QStringLiteral("Conferência da última exportação: %1 erro(s), %2 aviso(s)")
+                            .arg(report.Errors())
+                            .arg(report.Warnings()));
+    if (!report.CanSend())
+        ShowReport(report);
 }
 
 void TFrmPrincipalLRF::closeEvent(QCloseEvent* event) {
+    // A conferência going on: it ends at once, and the window closes when it has.
+    if (checkStop_ != nullptr) {
+        closeWhenRunEnds_ = true;
+        checkStop_->Request();
+        Conexao.Cancel();
+        event->ignore();
+        return;
+    }
     if (run_ && run_->Running()) {
         closeWhenRunEnds_ = true;
         run_->Stop();
@@ -419,22 +434,35 @@ void TFrmPrincipalLRF::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-// The last run's report; before any run, the files already in the folder for the current choices.
+// The files now in the folder, for the bimester, entities and files now chosen, as --conferir checks them.
 void TFrmPrincipalLRF::BitBtn2Click() {
-    if (!lastReport_) {
-        edDiretorioExit(); // as the run does: the folder is always a folder
-        const ExportRequest request = RequestFromControls();
-        if (request.bimesterIndex < 0) {
-            WindowExportSink(*Memo1, *PrBar, *PBAR2).BimesterMissing();
-            return;
-        }
-        const CheckRequest check = CheckRequestFor(request, true);
-        const InputBlock noInputMeanwhile(*this);
-        const TCRSQLConnection::Snapshot snapshot(Conexao);
-        ShowReport(CheckFiles(check, Conexao, RegionalSettings::FromSystem()));
+    edDiretorioExit(); // as the run does: the folder is always a folder
+    const ExportRequest request = RequestFromControls();
+    if (request.bimesterIndex < 0) {
+        WindowExportSink(*Memo1, *PrBar, *PBAR2).BimesterMissing();
         return;
     }
-    ShowReport(*lastReport_);
+    const CheckRequest check = CheckRequestFor(request);
+    std::optional<CheckReport> report;
+    {
+        // On a thread of its own: the window stays painted, and closing it (or a signal) ends the check.
+        const InputBlock noInputMeanwhile(*this);
+        RunStop stop;
+        checkStop_ = &stop;
+        try {
+            report = CheckOnThread(check, Conexao, RegionalSettings::FromSystem(), stop);
+        } catch (...) {
+            checkStop_ = nullptr;
+            throw;
+        }
+        checkStop_ = nullptr;
+    }
+    if (closeWhenRunEnds_) {
+        close();
+        return;
+    }
+    if (report)
+        ShowReport(*report);
 }
 
 void TFrmPrincipalLRF::ShowReport(const CheckReport& report) {

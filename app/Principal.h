@@ -11,7 +11,6 @@
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -63,7 +62,7 @@ public:
     QLineEdit* edDiretorio;
     QToolButton* SpeedButton1;
     QPushButton* BitBtn1;
-    QPushButton* BitBtn2; // "Co&nferir": the conferência of the last run
+    QPushButton* BitBtn2; // "Co&nferir": the conferência of the files now in the folder
     QProgressBar* PrBar;
     QProgressBar* PBAR2;
     QPlainTextEdit* Memo1;
@@ -104,7 +103,6 @@ private:
     QString entityCodeMask_; // "0" repeated to the longest entity code's length; set with the list
     bool startedUp_ = true;
     bool shown_ = false;
-    std::optional<CheckReport> lastReport_;
     TFrmConferencia* conferencia_ = nullptr;
     void ShowReport(const CheckReport& report);
     ExportRequest RequestFromControls() const;
@@ -115,6 +113,7 @@ private:
     std::unique_ptr<InputBlock> inputBlock_;
     std::unique_ptr<ExportThread> run_;
     bool closeWhenRunEnds_ = false;
+    RunStop* checkStop_ = nullptr; // while "Conferir" checks
 };
 
 // The one main window of the program, while it exists.

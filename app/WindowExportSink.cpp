@@ -18,16 +18,18 @@ void SetMaximum(QProgressBar& bar, int maximum) {
 
 void WindowExportSink::ClearLog() {
     log_.clear();
+    log_.setToolTip(QString());
 }
 
 void WindowExportSink::AppendLog(const QString& line) {
     log_.appendPlainText(line);
 }
 
-// The log keeps its fixed lines; the operator reads the file's line, not the system's text.
-void WindowExportSink::AppendFailure(const QString& line, const QString& /*fileName*/,
-                                     const QString& /*reason*/) {
+// The log keeps its fixed lines; why a file failed is beside them, in the log's tooltip.
+void WindowExportSink::AppendFailure(const QString& line, const QString& fileName, const QString& reason) {
     AppendLog(line);
+    const QString why = fileName + QStringLiteral(" não foi criado: ") + reason;
+    log_.setToolTip(log_.toolTip().isEmpty() ? why : log_.toolTip() + u'\n' + why);
 }
 
 void WindowExportSink::SetOverallMaximum(int maximum) {

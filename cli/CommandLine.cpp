@@ -182,7 +182,6 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
     options.version = parser.isSet(u"version"_s);
     options.checkAfterRun = parser.isSet(u"conferencia"_s);
     options.checkOnly = parser.isSet(u"conferir"_s);
-    options.filesNamed = parser.isSet(u"arquivos"_s);
     options.listEntities = parser.isSet(u"listar-entidades"_s);
     if (options.checkOnly && options.checkAfterRun)
         return UsageError{u"--conferir confere sem exportar; não se usa com --conferencia"_s};

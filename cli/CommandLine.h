@@ -35,7 +35,6 @@ struct Options {
     // The conferência: after the run (checkAfterRun), or of the files already in the folder (checkOnly).
     bool checkAfterRun = false;
     bool checkOnly = false;
-    bool filesNamed = false;   // --arquivos was given
     bool listEntities = false; // print the entity list and end
 };
 

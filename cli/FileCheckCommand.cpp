@@ -1,7 +1,10 @@
 #include "FileCheckCommand.h"
 
 #include "CommandLine.h"
+#include "InterruptibleRun.h"
+#include "app/TerminationSignals.h"
 #include "database/Connection.h"
+#include "export/CheckThread.h"
 
 #include <cstdio>
 #include <exception>
@@ -15,17 +18,32 @@ void PrintReport(const CheckReport& report) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
 }
 
-int CheckFolder(const ExportRequest& request, bool filesNamed, TCRSQLConnection& connection) {
+// The check runs on a thread of its own while this one waits for a signal: a signal cancels the
+// statement in progress, the reading stops at its next chunk of a file, and the program ends at once.
+int CheckFolder(const ExportRequest& request, TCRSQLConnection& connection) {
+    if (const auto signal = ReceivedSignal())
+        return ReportInterruption(*signal);
+    RunStop stop;
+    TerminationSignals* watcher = TerminationSignals::Instance();
+    if (watcher != nullptr)
+        watcher->OnSignal([&](int) {
+            stop.Request();
+            connection.Cancel();
+        });
     std::optional<CheckReport> report;
     try {
-        const CheckRequest check = CheckRequestFor(request, filesNamed);
-        const TCRSQLConnection::Snapshot snapshot(connection);
-        report = CheckFiles(check, connection, RegionalSettings::FromSystem());
-    } catch (const std::exception& error) {
-        const QByteArray bytes = (QString::fromUtf8(error.what()) + u'\n').toUtf8();
+        report = CheckOnThread(CheckRequestFor(request), connection, RegionalSettings::FromSystem(), stop);
+    } catch (const std::exception& failure) {
+        if (watcher != nullptr)
+            watcher->OnSignal(nullptr);
+        const QByteArray bytes = (QString::fromUtf8(failure.what()) + u'\n').toUtf8();
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
         return kExitStartupFailed;
     }
+    if (watcher != nullptr)
+        watcher->OnSignal(nullptr);
+    if (!report)
+        return ReportInterruption(watcher->Received()); // only the watcher requests the stop
     const QByteArray bytes = report->Text().toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     return report->CanSend() ? kExitSuccess : kExitCheckFailed;

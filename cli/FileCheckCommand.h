@@ -9,7 +9,8 @@ namespace lrf::cli {
 void PrintReport(const CheckReport& report);
 
 // Checks the request's files as they lie in its folder, writing nothing. Returns the exit code: 0 when no
-// error check fails, 4 when one does, 3 when the check could not start.
-int CheckFolder(const ExportRequest& request, bool filesNamed, TCRSQLConnection& connection);
+// error check fails and every file was read whole, 4 otherwise, 3 when the check could not start, 128 + n
+// when signal n ended it.
+int CheckFolder(const ExportRequest& request, TCRSQLConnection& connection);
 
 } // namespace lrf::cli

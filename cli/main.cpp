@@ -139,8 +139,11 @@ int Run(const lrf::cli::Options& options) {
                     codes.isEmpty() ? u"nenhuma"_s : codes.join(u", "_s)));
         }
 
+        if (const QString notice = lrf::DecimalSeparatorNotice(lrf::RegionalSettings::FromSystem());
+            !notice.isEmpty())
+            PrintError(notice);
         if (options.checkOnly)
-            return lrf::cli::CheckFolder(request, options.filesNamed, conexao);
+            return lrf::cli::CheckFolder(request, conexao);
         request.checkFiles = options.checkAfterRun;
         if (const QString missing = MissingParent(request.folderText); !missing.isEmpty()) {
             PrintError(u"lrf-export: a pasta "_s + missing +

@@ -147,8 +147,7 @@ QString ClearFailedFile(const QString& path) {
 
 } // namespace
 
-CheckRequest CheckRequestFor(const ExportRequest& request, bool filesNamed,
-                             std::vector<WrittenFile> written) {
+CheckRequest CheckRequestFor(const ExportRequest& request, std::vector<WrittenFile> written) {
     CheckRequest check;
     check.period = PeriodOfBimester(request.bimesterIndex + 1, request.fiscalYear);
     check.bimester = request.bimesterIndex + 1;
@@ -157,9 +156,9 @@ CheckRequest CheckRequestFor(const ExportRequest& request, bool filesNamed,
     const auto& steps = ExportSteps();
     for (std::size_t i = 0; i < steps.size(); ++i)
         check.wanted[i] = request.ticked[i] && steps[i].generator != nullptr;
-    check.filesNamed = filesNamed;
     check.folderText = request.folderText;
     check.written = std::move(written);
+    check.stop = request.stop;
     return check;
 }
 
@@ -263,6 +262,7 @@ void RunFiles(const ExportRequest& request, const Period& period, TCRSQLConnecti
                 if (const QString kept = ClearFailedFile(path); !kept.isEmpty())
                     reason += u"; "_s + kept;
                 sink.AppendFailure(FailureLine(fileName), fileName, reason);
+                facts.reason = reason;
                 ++result.filesFailed;
             }
             cds1.Close();
@@ -313,7 +313,7 @@ void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLC
     sink.AppendLog(QString::number(result.filesFailed) + u" arquivo(s) não criado(s) por algum erro!"_s);
 
     if (request.checkFiles) {
-        const CheckRequest check = CheckRequestFor(request, true, result.written);
+        const CheckRequest check = CheckRequestFor(request, result.written);
         if (!snapshot && std::ranges::find(check.wanted, true) != check.wanted.end())
             snapshot.emplace(connection);
         result.report = CheckFiles(check, connection, regional);

@@ -70,10 +70,9 @@ struct ExportResult {
 // The lines that tell of the files a run ending early did not produce; none when it produced them all.
 QStringList NotProducedLines(const ExportResult& result);
 
-// The conferência of the request's file boxes in its folder. `filesNamed`: a missing file is an error.
+// The conferência of the request's file boxes in its folder; each of them is expected there.
 // Throws ExportError for a fiscal year that gives no date.
-CheckRequest CheckRequestFor(const ExportRequest& request, bool filesNamed,
-                             std::vector<WrittenFile> written = {});
+CheckRequest CheckRequestFor(const ExportRequest& request, std::vector<WrittenFile> written = {});
 
 // Runs the export. Errors outside a file's guarded writing (a query the database rejects, as a
 // StatementError naming the file; an entity code that is not a number; an invalid fiscal year) propagate

@@ -7,6 +7,7 @@
 #include "export/ExportSteps.h"
 #include "export/Period.h"
 #include "export/Regional.h"
+#include "export/RunStop.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,7 @@ struct WrittenFile {
     bool created = false;
     qint64 size = 0;
     QByteArray sha256;
+    QString reason; // why it was not created
 };
 
 struct CheckRequest {
@@ -34,9 +36,9 @@ struct CheckRequest {
     std::vector<EntityItem> entities;
     std::size_t entityCodeLength = 0;
     std::array<bool, kStepCount> wanted{}; // the file boxes to check, in step order
-    bool filesNamed = true; // a wanted file missing from the folder is an error, else a warning
     QString folderText;
     std::vector<WrittenFile> written; // from a run; empty when the files come from an earlier one
+    const RunStop* stop = nullptr;    // once requested, the check ends with ExportInterrupted
 };
 
 enum class CheckKind { Error, Warning };
@@ -59,15 +61,26 @@ struct FileSummary {
     Status status = Status::Ok;
 };
 
+// What a check left aside: the files it could not compare, said under its line instead of "OK".
+struct CheckNote {
+    std::string_view id;
+    QString text;
+};
+
 struct CheckReport {
     QString title;
-    QStringList heading; // folder, entities
+    QString folderText;   // where the files were checked
+    QString saveFileName; // "Conferencia_2024_2bim.txt": the name the report is offered under
+    QStringList heading;  // folder, entities
     std::vector<FileSummary> files;
     std::vector<CheckFinding> findings;
+    std::vector<CheckNote> notes;
+    QStringList notRead; // wanted files not read whole
 
     int Errors() const;
     int Warnings() const;
-    bool CanSend() const { return Errors() == 0; }
+    // Only when every wanted file was read whole and no error check fails.
+    bool CanSend() const { return notRead.isEmpty() && Errors() == 0; }
     // The summary (one line per file, the counts, whether the files can be sent), then the details.
     QString Text() const;
 };

@@ -35,29 +35,37 @@ struct FileLayout {
     const char* checked;             // what the summary's two amounts are (UTF-8)
     std::array<int, 2> totalAmounts; // amounts (counted after the key) summed for the summary; -1 none
     unsigned alterationAmounts;      // bit per amount that may be negative by nature
+    std::array<const char*, 6> amountNames; // what each amount is, in the accountant's words (UTF-8)
     std::size_t Amounts() const { return fields - keyFields; }
 };
 
 const FileLayout& Layout(FileIndex file);
+QString MonthName(const QDate& date); // "março"
+// "realizado em março": what amount `amount` (counted after the key) of `file` is, for the bimester.
+QString AmountName(FileIndex file, std::size_t amount, const Period& period);
 
 struct FileLine {
-    int number = 0; // from 1
-    std::vector<std::string> fields;
+    int number = 0;                  // from 1
     std::string key;                 // the key fields joined by ";"
-    std::vector<std::int64_t> cents; // one per amount; empty when the line is malformed
+    std::vector<std::int64_t> cents; // one per amount; empty when an amount could not be read
 };
 
+// A file as the check read it. What is kept is bounded whatever the file holds: lines past the bound
+// are still read for their form and counted, and the file then counts as not read whole.
 struct FileOnDisk {
     bool wanted = false;
-    bool present = false;
     bool failedInRun = false;
     const WrittenFile* written = nullptr; // what the run wrote, when it did
-    std::string bytes;
-    std::vector<FileLine> lines; // those with the layout's field count
+    bool present = false;                 // a plain file was opened under its name
+    QString notRead; // what is there instead, or why it was not read to its end; empty when read whole
+    qint64 size = 0;
+    QByteArray sha256;
+    std::vector<FileLine> lines; // those whose key could be read
     int lineCount = 0;
     std::vector<QString> formFaults; // "linha 3: ..." for E01
     int formFaultCount = 0;
-    bool Usable() const { return wanted && present; }
+    int linesWithoutAmounts = 0; // lines kept for their key whose amounts could not be read
+    bool Usable() const { return wanted && present && notRead.isEmpty(); }
 };
 
 // The database's figures for one key of a file: its amounts in file order, exact, and how many database
@@ -87,6 +95,15 @@ struct Figures {
     std::map<std::string, Currency> ninePostings; // stored code -> period postings (W06)
     std::vector<ExpenseGroup> expense;            // grouped by (CATEC, FUNCAO, SUBFUNCAO, EXTRA)
     bool expenseMovements = false;
+    std::vector<QString> uncategorised; // the ticked entities' expense items without a category, as rows
+    // The period's commitments whose category (DES_RZDA) or function and subfunction (DFS_RZDA) has no
+    // line of its own: the first rows, to open in the accounting system, and how many there are.
+    struct LeftOut {
+        QStringList rows;
+        int count = 0;
+    };
+    std::map<FileIndex, LeftOut> leftOut;
+
     bool recdisRows = false, recorcRows = false, desdisRows = false;
 };
 
@@ -97,13 +114,27 @@ struct CheckContext {
     Figures figures;
 };
 
-using CheckFunction = void (*)(const CheckContext&, std::vector<CheckFinding>&);
+// What one check gives: its findings, and lines that tell what it left aside without being findings.
+struct CheckOutput {
+    std::vector<CheckFinding> findings;
+    QStringList notes;
+    void push_back(CheckFinding finding) { findings.push_back(std::move(finding)); }
+};
+
+using CheckFunction = void (*)(const CheckContext&, CheckOutput&);
+
+// The files a check compares, as sets of bits (1 << FileIndex): each set is compared only when all of
+// its files were read. kEachFile: every wanted file on its own.
+using FileSets = std::array<unsigned, 4>;
+constexpr unsigned kEachFile = ~0u;
 
 struct CheckDefinition {
     std::string_view id;
     CheckKind kind;
     const char* text; // Portuguese, UTF-8
     CheckFunction run;
+    FileSets needs;            // empty: the check needs no file read (it tells the missing ones itself)
+    bool fromDatabase = false; // compares the database's figures only: its files need be asked for, not read
 };
 
 std::span<const CheckDefinition> CheckTable();
@@ -114,8 +145,9 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection);
 
 // Shared by checks and report.
 QString FileName(FileIndex file);
-QString KeyText(std::string_view key); // Windows-1252 bytes for display
+QString KeyText(std::string_view key); // Windows-1252 bytes for display, control bytes escaped
 QString MoneyDisplay(Currency value);  // 1.234,56
+QString CentsDisplay(std::int64_t cents);
 Currency FromCents(std::int64_t cents);
 CheckFinding Finding(FileIndex file, QString text, QStringList rows = {});
 CheckFinding Finding(QString text, QStringList rows = {});

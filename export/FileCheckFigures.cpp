@@ -7,13 +7,17 @@
 // run's memory.
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
+#include "database/DatabaseError.h"
 #include "export/EntityFilter.h"
 #include "export/FileCheckContext.h"
 #include "export/HealthStatementLines.h"
 #include "export/RecordConventions.h"
 #include "settings/Join.h"
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <set>
 #include <tuple>
 
 namespace lrf::check {
@@ -134,14 +138,25 @@ bool Wanted(const CheckContext& context, std::initializer_list<FileIndex> files)
 // Runs one part of the reading; a statement the database refuses is told for the files it feeds.
 void Guarded(CheckContext& context, std::initializer_list<FileIndex> files,
              const std::function<void()>& part) {
+    QString why;
     try {
         part();
+        return;
+    } catch (const ExportInterrupted&) {
+        throw;
+    } catch (const CurrencyOverflow&) {
+        why = u"as somas do banco passam de %1, o maior valor que a conferência soma"_s.arg(
+            MoneyDisplay(Currency::FromUnits(std::numeric_limits<std::int64_t>::max())));
     } catch (const std::exception& error) {
-        for (FileIndex file : files) {
-            context.figures.expected[file].reset();
-            if (context.figures.failure[file].isEmpty())
-                context.figures.failure[file] = QString::fromUtf8(error.what());
-        }
+        // A statement cancelled by a stop fails with the database's own error: the stop is what ended it.
+        if (context.request.stop != nullptr && context.request.stop->Requested())
+            throw ExportInterrupted();
+        why = QString::fromUtf8(error.what());
+    }
+    for (FileIndex file : files) {
+        context.figures.expected[file].reset();
+        if (context.figures.failure[file].isEmpty())
+            context.figures.failure[file] = why;
     }
 }
 
@@ -272,6 +287,93 @@ void Keep(Figures& figures, const std::map<GroupKey, ExpenseGroup>& groups) {
         figures.expense.push_back(g);
 }
 
+// Each commitment of the period whose category or pair reaches no file, by its number where the
+// database has one (NUMEMP), else by its key (PKEMP). Only the items left out are asked for, a few
+// hundred at a time, and only the first rows of each ask are fetched: the driver holds a whole result.
+void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection, const Dates& dates,
+                            const std::string& clause) {
+    Figures& figures = context.figures;
+    std::set<std::string> categories;
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const ExpenseGroup& g : figures.expense) {
+        if (g.extraN && g.catec)
+            categories.insert(*g.catec);
+        if (g.extraN && g.funcao && g.subfuncao)
+            pairs.insert({*g.funcao, *g.subfuncao});
+    }
+    std::map<FileIndex, std::vector<std::string>> items;
+    EachRow(connection,
+            Join({"SELECT E.FICHA, E.CATEC, E.FUNCAO, E.SUBFUNCAO FROM DESDIS E WHERE 1=1", clause}),
+            [&](const TSQLClientDataSet& row) {
+                const std::string item = row.FieldByName("FICHA").AsString();
+                if (item.empty() || !std::ranges::all_of(item, [](char c) { return c >= '0' && c <= '9'; }))
+                    return;
+                const auto catec = Text(row, "CATEC");
+                const auto funcao = Text(row, "FUNCAO");
+                const auto subfuncao = Text(row, "SUBFUNCAO");
+                if (!catec || !categories.contains(*catec))
+                    items[kDesRzda].push_back(item);
+                if (!funcao || !subfuncao || !pairs.contains({*funcao, *subfuncao}))
+                    items[kDfsRzda].push_back(item);
+            });
+    constexpr int kListed = 30;
+    constexpr std::size_t kItemsPerAsk = 500;
+    for (const char* number : {"D.NUMEMP", "D.PKEMP"}) {
+        std::map<FileIndex, Figures::LeftOut> leftOut;
+        try {
+            for (const auto& [file, list] : items) {
+                // Sorted by date and item across the asks, as one statement would give them.
+                std::vector<std::pair<std::string, QString>> rows;
+                int count = 0;
+                for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
+                    std::string in;
+                    for (std::size_t k = from; k < std::min(list.size(), from + kItemsPerAsk); ++k)
+                        in += (k > from ? "," : "") + list[k];
+                    const std::string where =
+                        Join({" FROM DESPES D INNER JOIN DESDIS E ON E.FICHA=D.FICHA WHERE D.FICHA IN (", in,
+                              ") AND D.VADEM<>0 AND D.DATAE>='", dates.m1s, "' AND D.DATAE<='", dates.m2e,
+                              "'", clause});
+                    EachRow(connection, Join({"SELECT COUNT(*) AS N", where}),
+                            [&](const TSQLClientDataSet& row) {
+                                count += static_cast<int>(row.FieldByName("N").AsInteger());
+                            });
+                    EachRow(
+                        connection,
+                        Join({"SELECT FIRST ", std::to_string(kListed), " ", number,
+                              " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, D.VADEM",
+                              where, " ORDER BY D.DATAE, D.FICHA"}),
+                        [&](const TSQLClientDataSet& row) {
+                            const std::string day = row.FieldByName("DATA").AsString();
+                            const QDate date = QDate::fromString(QString::fromStdString(day), Qt::ISODate);
+                            const std::string item = row.FieldByName("FICHA").AsString();
+                            rows.emplace_back(
+                                day + std::string(12 - std::min<std::size_t>(item.size(), 12), '0') + item,
+                                u"empenho %1%2, entidade %3, de %4, ficha %5: %6"_s.arg(
+                                    QString::fromStdString(row.FieldByName("NUMERO").AsString()),
+                                    std::string_view(number) == "D.PKEMP" ? u" (PKEMP)"_s : QString(),
+                                    QString::fromStdString(row.FieldByName("EMPRESA").AsString()),
+                                    date.toString(u"dd/MM/yyyy"_s), QString::fromStdString(item),
+                                    MoneyDisplay(row.FieldByName("VADEM").AsCurrency())));
+                        });
+                }
+                if (count == 0)
+                    continue;
+                std::ranges::stable_sort(rows, {}, &std::pair<std::string, QString>::first);
+                Figures::LeftOut& left = leftOut[file];
+                left.count = count;
+                for (std::size_t k = 0; k < rows.size() && k < static_cast<std::size_t>(kListed); ++k)
+                    left.rows << rows[k].second;
+            }
+        } catch (const DatabaseError&) {
+            if (context.request.stop != nullptr && context.request.stop->Requested())
+                throw ExportInterrupted();
+            continue; // an installation without NUMEMP
+        }
+        figures.leftOut = std::move(leftOut);
+        return;
+    }
+}
+
 void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Dates& dates, bool movements) {
     Figures& figures = context.figures;
     const std::string clause =
@@ -294,6 +396,15 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
         g.dotac = g.dotac + money(row, "DOTAC");
         figures.desdisRows = true;
     });
+    EachRow(connection,
+            Join({"SELECT E.FICHA, E.EMPRESA, E.EXTRA FROM DESDIS E WHERE (E.CATEC IS NULL OR E.CATEC='')",
+                  clause, " ORDER BY E.FICHA"}),
+            [&](const TSQLClientDataSet& row) {
+                if (IsExtraN(Text(row, "EXTRA")))
+                    figures.uncategorised.push_back(u"ficha %1 da entidade %2, sem categoria econômica"_s.arg(
+                        QString::fromStdString(row.FieldByName("FICHA").AsString()),
+                        QString::fromStdString(row.FieldByName("EMPRESA").AsString())));
+            });
     if (!movements)
         return Keep(figures, groups);
     each(ByExpenseGroupSql(CommitmentsSql(dates), {"MES1", "MES2", "ANO"}, clause),
@@ -317,6 +428,7 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
          });
     figures.expenseMovements = true;
     Keep(figures, groups);
+    ReadLeftOutCommitments(context, connection, dates, clause);
 }
 
 std::string PairKey(const ExpenseGroup& g) {

@@ -2,11 +2,11 @@
 // the table at the end of this file.
 #include "export/FileCheckContext.h"
 #include "export/HealthStatementLines.h"
-
-#include <QCryptographicHash>
+#include "export/RecordConventions.h"
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace lrf::check {
 
@@ -17,37 +17,65 @@ namespace {
 // How many rows a finding lists; the text says how many there were.
 constexpr qsizetype kRowsListed = 30;
 
-QStringList Listed(QStringList rows) {
-    if (rows.size() > kRowsListed) {
-        const qsizetype more = rows.size() - kRowsListed;
-        rows.resize(kRowsListed);
-        rows.push_back(u"... e mais %1"_s.arg(more));
+// The rows of a finding: the first ones kept, the others only counted, however many the files give.
+class Rows {
+public:
+    Rows& operator<<(const QString& row) {
+        if (shown_.size() < kRowsListed)
+            shown_ << row;
+        ++count_;
+        return *this;
     }
-    return rows;
+    bool isEmpty() const { return count_ == 0; }
+    qsizetype size() const { return count_; }
+    QStringList Listed() const {
+        QStringList rows = shown_;
+        if (count_ > shown_.size())
+            rows << u"... e mais %1"_s.arg(count_ - shown_.size());
+        return rows;
+    }
+
+private:
+    QStringList shown_;
+    qsizetype count_ = 0;
+};
+
+QStringList Listed(const Rows& rows) {
+    return rows.Listed();
 }
 
 // Half a cent in ten-thousandths: a written amount may differ from the exact sum by this much per line.
 constexpr std::int64_t kHalfCent = 50;
 
 bool Agrees(std::int64_t cents, Currency exact, int lines) {
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max() / 100;
+    if (cents > kLargest || cents < -kLargest)
+        return false; // beyond any Currency
     const std::int64_t written = cents * 100;
-    const std::int64_t difference =
-        written > exact.Units() ? written - exact.Units() : exact.Units() - written;
-    return difference <= kHalfCent * std::max(lines, 1);
+    // Both lie in 64 bits, so their distance fits in 64 unsigned bits.
+    const std::uint64_t difference =
+        written > exact.Units()
+            ? static_cast<std::uint64_t>(written) - static_cast<std::uint64_t>(exact.Units())
+            : static_cast<std::uint64_t>(exact.Units()) - static_cast<std::uint64_t>(written);
+    return difference <=
+           static_cast<std::uint64_t>(kHalfCent) * static_cast<std::uint64_t>(std::max(lines, 1));
 }
 
 struct FileKey {
     std::vector<std::int64_t> cents;
     int lines = 0;
+    int unread = 0; // lines whose amounts could not be read: left out of the sums
 };
 
-// The well-formed lines of a file, summed by key.
+// The lines of a file of the layout's field count, summed by key.
 std::map<std::string, FileKey> SumByKey(const FileOnDisk& file, std::size_t amounts) {
     std::map<std::string, FileKey> keys;
     for (const FileLine& line : file.lines) {
         FileKey& key = keys[line.key];
         key.cents.resize(amounts);
         ++key.lines;
+        if (line.cents.empty())
+            ++key.unread;
         for (std::size_t i = 0; i < line.cents.size(); ++i)
             key.cents[i] += line.cents[i];
     }
@@ -70,34 +98,39 @@ std::set<std::string> Keys(const FileOnDisk& file) {
 }
 
 QString Money(std::int64_t cents) {
-    return MoneyDisplay(FromCents(cents));
+    return CentsDisplay(cents);
+}
+
+constexpr unsigned Bit(FileIndex file) {
+    return 1u << file;
 }
 
 // ---- Errors: hold by construction -------------------------------------------------------------------
 
-void WholeFiles(const CheckContext& c, std::vector<CheckFinding>& out) {
+void WholeFiles(const CheckContext& c, CheckOutput& out) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto file = static_cast<FileIndex>(f);
         const FileOnDisk& disk = c.files[f];
         if (!disk.wanted)
             continue;
         if (disk.failedInRun) {
-            out.push_back(Finding(file, u"o arquivo não foi criado nesta execução"_s));
+            const QString& reason = disk.written->reason;
+            out.push_back(Finding(file, reason.isEmpty() ? u"o arquivo não foi criado nesta execução"_s
+                                                         : u"não foi criado: "_s + reason));
             continue;
         }
         if (!disk.present) {
-            if (c.request.filesNamed || disk.written != nullptr)
-                out.push_back(Finding(file, u"o arquivo não está na pasta"_s));
+            out.push_back(Finding(file, disk.notRead));
             continue;
         }
-        if (disk.written != nullptr) {
-            const auto size = static_cast<qint64>(disk.bytes.size());
-            const QByteArray bytes = QByteArray::fromRawData(disk.bytes.data(), size);
-            if (size != disk.written->size)
-                out.push_back(
-                    Finding(file, u"o arquivo na pasta tem %1 bytes; a execução gravou %2"_s.arg(size).arg(
-                                      disk.written->size)));
-            else if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) != disk.written->sha256)
+        if (!disk.notRead.isEmpty())
+            out.push_back(Finding(file, disk.notRead));
+        else if (disk.written != nullptr) {
+            if (disk.size != disk.written->size)
+                out.push_back(Finding(
+                    file, u"o arquivo na pasta tem %1 bytes; a execução gravou %2"_s.arg(disk.size).arg(
+                              disk.written->size)));
+            else if (disk.sha256 != disk.written->sha256)
                 out.push_back(
                     Finding(file, u"o conteúdo do arquivo na pasta não é o que a execução gravou"_s));
         }
@@ -119,13 +152,13 @@ bool ExplainedByW07(const CheckContext& c, FileIndex file, const std::string& ke
     return it != c.figures.recdisCodes.end() && it->second.size() > 1;
 }
 
-void UniqueKeys(const CheckContext& c, std::vector<CheckFinding>& out) {
+void UniqueKeys(const CheckContext& c, CheckOutput& out) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto file = static_cast<FileIndex>(f);
         const FileOnDisk& disk = c.files[f];
         if (!disk.Usable() || Layout(file).keyRepeats)
             continue;
-        QStringList rows;
+        Rows rows;
         for (const auto& [key, sum] : SumByKey(disk, Layout(file).Amounts()))
             if (sum.lines > 1 && !ExplainedByW07(c, file, key))
                 rows << u"%1 aparece em %2 linhas"_s.arg(KeyText(key)).arg(sum.lines);
@@ -147,7 +180,7 @@ void UniqueKeys(const CheckContext& c, std::vector<CheckFinding>& out) {
     }
 }
 
-void SameKeys(const CheckContext& c, std::vector<CheckFinding>& out) {
+void SameKeys(const CheckContext& c, CheckOutput& out) {
     struct Pair {
         FileIndex first, second;
         bool subset; // the second's keys among the first's, not the same set
@@ -160,7 +193,7 @@ void SameKeys(const CheckContext& c, std::vector<CheckFinding>& out) {
             continue;
         const std::set<std::string> first = Keys(a);
         const std::set<std::string> second = Keys(b);
-        QStringList rows;
+        Rows rows;
         for (const std::string& key : second)
             // Items without a category have a DES_RZDA line of their own; W02 names them.
             if (!first.contains(key) && !(pair.subset && key.empty()))
@@ -179,7 +212,7 @@ void SameKeys(const CheckContext& c, std::vector<CheckFinding>& out) {
     }
 }
 
-void AgainstDatabase(const CheckContext& c, std::vector<CheckFinding>& out) {
+void AgainstDatabase(const CheckContext& c, CheckOutput& out) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto file = static_cast<FileIndex>(f);
         const FileOnDisk& disk = c.files[f];
@@ -195,7 +228,12 @@ void AgainstDatabase(const CheckContext& c, std::vector<CheckFinding>& out) {
         const FileFigures& expected = *c.figures.expected[f];
         const FileLayout& layout = Layout(file);
         const auto written = SumByKey(disk, layout.Amounts());
-        QStringList rows;
+        // A line E01 could not read is not compared: its key's sums would be short of it.
+        if (disk.linesWithoutAmounts > 0)
+            out.notes << u"%1: %2 linha(s) com valores ilegíveis não comparada(s) com o banco (veja E01)"_s
+                             .arg(FileName(file))
+                             .arg(disk.linesWithoutAmounts);
+        Rows rows;
         for (const auto& [key, sum] : written)
             if (!expected.contains(key))
                 rows << u"%1: está no arquivo e não no banco"_s.arg(KeyText(key));
@@ -210,11 +248,11 @@ void AgainstDatabase(const CheckContext& c, std::vector<CheckFinding>& out) {
                 rows << u"%1: %2 linha(s) no arquivo, %3 no banco"_s.arg(KeyText(key))
                             .arg(sum.lines)
                             .arg(figures.rows);
-            for (std::size_t i = 0; i < figures.amounts.size(); ++i)
+            for (std::size_t i = 0; i < figures.amounts.size() && sum.unread == 0; ++i)
                 if (!Agrees(sum.cents[i], figures.amounts[i], sum.lines))
-                    rows << u"%1, campo %2: arquivo %3, banco %4"_s.arg(KeyText(key))
-                                .arg(layout.keyFields + i + 1)
-                                .arg(Money(sum.cents[i]), MoneyDisplay(figures.amounts[i]));
+                    rows << u"%1, %2: arquivo %3, banco %4"_s.arg(
+                        KeyText(key), AmountName(file, i, c.request.period), Money(sum.cents[i]),
+                        MoneyDisplay(figures.amounts[i]));
         }
         if (!rows.isEmpty())
             out.push_back(
@@ -224,32 +262,32 @@ void AgainstDatabase(const CheckContext& c, std::vector<CheckFinding>& out) {
 
 // ---- Warnings: hold when the accounting data is consistent ------------------------------------------
 
-void BudgetAndExecutionAgree(const CheckContext& c, std::vector<CheckFinding>& out) {
+void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
     const FileOnDisk& desOrcd = c.files[kDesOrcd];
     const FileOnDisk& dfsOrcd = c.files[kDfsOrcd];
     if (desOrcd.Usable() && dfsOrcd.Usable() && TotalCents(desOrcd, 0) != TotalCents(dfsOrcd, 0))
         out.push_back(Finding(kDfsOrcd, u"a dotação por categoria difere da dotação por função"_s,
-                              {u"DES_ORCD.TXT: %1"_s.arg(Money(TotalCents(desOrcd, 0))),
-                               u"DFS_ORCD.TXT: %1"_s.arg(Money(TotalCents(dfsOrcd, 0)))}));
+                              {u"DES_ORCD.TXT %1, DFS_ORCD.TXT %2, diferença %3"_s.arg(
+                                  Money(TotalCents(desOrcd, 0)), Money(TotalCents(dfsOrcd, 0)),
+                                  Money(TotalCents(desOrcd, 0) - TotalCents(dfsOrcd, 0)))}));
     const FileOnDisk& desRzda = c.files[kDesRzda];
     const FileOnDisk& dfsRzda = c.files[kDfsRzda];
     if (!desRzda.Usable() || !dfsRzda.Usable())
         return;
     struct Measure {
-        const char* name;
         std::size_t des, dfs; // amount index in each file
     };
-    QStringList rows;
-    for (const Measure& m : {Measure{"empenhado no 1º mês", 0, 0}, Measure{"empenhado no 2º mês", 1, 3},
-                             Measure{"liquidado no 1º mês", 2, 1}, Measure{"liquidado no 2º mês", 3, 4}}) {
+    Rows rows;
+    for (const Measure& m : {Measure{0, 0}, Measure{1, 3}, Measure{2, 1}, Measure{3, 4}}) {
         const std::int64_t des = TotalCents(desRzda, m.des);
         const std::int64_t dfs = TotalCents(dfsRzda, m.dfs);
         if (des != dfs)
-            rows << u"%1: DES_RZDA.TXT %2, DFS_RZDA.TXT %3"_s.arg(QString::fromUtf8(m.name), Money(des),
-                                                                  Money(dfs));
+            rows << u"%1: DES_RZDA.TXT %2, DFS_RZDA.TXT %3, diferença %4"_s.arg(
+                AmountName(kDesRzda, m.des, c.request.period), Money(des), Money(dfs), Money(des - dfs));
     }
     if (!rows.isEmpty())
-        out.push_back(Finding(kDfsRzda, u"a execução por categoria difere da execução por função"_s, rows));
+        out.push_back(
+            Finding(kDfsRzda, u"a execução por categoria difere da execução por função"_s, Listed(rows)));
 }
 
 QString CategoryText(const ExpenseGroup& g) {
@@ -260,7 +298,7 @@ QString PairText(const ExpenseGroup& g) {
            (g.subfuncao ? KeyText(*g.subfuncao) : u"(nula)"_s);
 }
 
-void CommitmentsLeftOut(const CheckContext& c, std::vector<CheckFinding>& out) {
+void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
     if (!c.figures.expenseMovements)
         return;
     const auto& groups = c.figures.expense;
@@ -294,17 +332,23 @@ void CommitmentsLeftOut(const CheckContext& c, std::vector<CheckFinding>& out) {
     for (const LeftOut* left : {&des, &dfs}) {
         if (!c.files[left->file].Usable() || left->amounts.empty())
             continue;
-        QStringList rows;
+        Rows rows;
         for (const auto& [name, amount] : left->amounts)
             rows << u"%1: %2"_s.arg(name, MoneyDisplay(amount));
-        out.push_back(
-            Finding(left->file,
-                    u"empenhos do bimestre que não chegam ao arquivo: %1"_s.arg(MoneyDisplay(left->total)),
-                    Listed(rows)));
+        QStringList listed = Listed(rows);
+        // What to open in the accounting system: each commitment, after the sums by category or pair.
+        if (const auto it = c.figures.leftOut.find(left->file); it != c.figures.leftOut.end()) {
+            listed += it->second.rows;
+            if (it->second.count > it->second.rows.size())
+                listed << u"... e mais %1 empenho(s)"_s.arg(it->second.count - it->second.rows.size());
+        }
+        out.push_back(Finding(
+            left->file,
+            u"empenhos do bimestre que não chegam ao arquivo: %1"_s.arg(MoneyDisplay(left->total)), listed));
     }
 }
 
-void ExecutionWithinBudget(const CheckContext& c, std::vector<CheckFinding>& out) {
+void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
     if (!c.figures.expenseMovements)
         return;
     struct Sums {
@@ -325,7 +369,7 @@ void ExecutionWithinBudget(const CheckContext& c, std::vector<CheckFinding>& out
     for (auto [map, file] : {std::pair{&byCategory, kDesRzda}, std::pair{&byPair, kDfsRzda}}) {
         if (!c.files[file].Usable())
             continue;
-        QStringList rows;
+        Rows rows;
         for (const auto& [name, s] : *map) {
             if (s.liquidated.Units() > s.committed.Units())
                 rows << u"%1: liquidado %2 acima do empenhado %3"_s.arg(name, MoneyDisplay(s.liquidated),
@@ -339,12 +383,12 @@ void ExecutionWithinBudget(const CheckContext& c, std::vector<CheckFinding>& out
     }
 }
 
-void DeductionsWithinRevenue(const CheckContext& c, std::vector<CheckFinding>& out) {
+void DeductionsWithinRevenue(const CheckContext& c, CheckOutput& out) {
     const auto& deductions = c.figures.expected[kDedRzda];
     const auto& revenue = c.figures.expected[kRecRzda];
     if (!deductions || !revenue)
         return;
-    QStringList rows;
+    Rows rows;
     for (const auto& [key, figures] : *deductions) {
         // 97... pairs with 17...: the same code with its first "9" read as "1".
         const std::string revenueKey = "1" + key.substr(1);
@@ -353,9 +397,10 @@ void DeductionsWithinRevenue(const CheckContext& c, std::vector<CheckFinding>& o
             const Currency deducted = figures.amounts[month * 2];
             const Currency received = it == revenue->end() ? Currency() : it->second.amounts[month * 2];
             if (deducted.Units() > received.Units())
-                rows << u"%1 no %2º mês: dedução %3, receita %4 de %5"_s.arg(KeyText(key))
-                            .arg(month + 1)
-                            .arg(MoneyDisplay(deducted), MoneyDisplay(received), KeyText(revenueKey));
+                rows << u"%1 em %2: dedução %3, receita %4 de %5"_s.arg(
+                    KeyText(key),
+                    MonthName(month == 0 ? c.request.period.month1Start : c.request.period.month2Start),
+                    MoneyDisplay(deducted), MoneyDisplay(received), KeyText(revenueKey));
         }
     }
     if (!rows.isEmpty())
@@ -376,12 +421,12 @@ bool IsFunction10(const std::string& text) {
 std::int64_t Function10Cents(const FileOnDisk& file, std::size_t amount) {
     std::int64_t total = 0;
     for (const FileLine& line : file.lines)
-        if (amount < line.cents.size() && IsFunction10(line.fields[0]))
+        if (amount < line.cents.size() && IsFunction10(line.key.substr(0, line.key.find(';'))))
             total += line.cents[amount];
     return total;
 }
 
-void HealthWithinFunction10(const CheckContext& c, std::vector<CheckFinding>& out) {
+void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
     const FileOnDisk& dso = c.files[kDsoOrcd];
     const FileOnDisk& dfsOrcd = c.files[kDfsOrcd];
     if (dso.Usable() && dfsOrcd.Usable() && TotalCents(dso, 0) > Function10Cents(dfsOrcd, 0))
@@ -392,25 +437,25 @@ void HealthWithinFunction10(const CheckContext& c, std::vector<CheckFinding>& ou
     const FileOnDisk& dfsRzda = c.files[kDfsRzda];
     if (!dsa.Usable() || !dfsRzda.Usable())
         return;
-    QStringList rows;
+    Rows rows;
     for (std::size_t month = 0; month < 2; ++month) {
         const std::int64_t health = TotalCents(dsa, month * 2);
         const std::int64_t function10 = Function10Cents(dfsRzda, month * 3 + 1);
         if (health > function10)
-            rows << u"liquidado no %1º mês: DSA_ORCD.TXT %2, DFS_RZDA.TXT função 10 %3"_s.arg(month + 1).arg(
-                Money(health), Money(function10));
+            rows << u"%1: DSA_ORCD.TXT %2, DFS_RZDA.TXT função 10 %3"_s.arg(
+                AmountName(kDsaOrcd, month * 2, c.request.period), Money(health), Money(function10));
     }
     if (!rows.isEmpty())
-        out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, rows));
+        out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, Listed(rows)));
 }
 
-void PostingsOnNoFile(const CheckContext& c, std::vector<CheckFinding>& out) {
+void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
     if (c.figures.ninePostings.empty() || !(c.files[kRecRzda].wanted || c.files[kDedRzda].wanted))
         return;
-    QStringList rows;
+    Rows rows;
     Currency total;
     for (const auto& [code, amount] : c.figures.ninePostings) {
-        rows << u"%1: %2"_s.arg(KeyText(code), MoneyDisplay(amount));
+        rows << u"%1: %2"_s.arg(KeyText(RevenueCodeText(code)), MoneyDisplay(amount));
         total = total + amount;
     }
     out.push_back(
@@ -419,10 +464,10 @@ void PostingsOnNoFile(const CheckContext& c, std::vector<CheckFinding>& out) {
                 Listed(rows)));
 }
 
-void CodesThatMeet(const CheckContext& c, std::vector<CheckFinding>& out) {
+void CodesThatMeet(const CheckContext& c, CheckOutput& out) {
     for (auto [codes, budget] :
          {std::pair{&c.figures.recdisCodes, false}, std::pair{&c.figures.recorcCodes, true}}) {
-        std::map<FileIndex, QStringList> rows;
+        std::map<FileIndex, Rows> rows;
         for (const auto& [written, stored] : *codes) {
             if (stored.size() < 2)
                 continue;
@@ -447,52 +492,116 @@ void CodesThatMeet(const CheckContext& c, std::vector<CheckFinding>& out) {
     }
 }
 
-void NegativeOrEmpty(const CheckContext& c, std::vector<CheckFinding>& out) {
+void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto file = static_cast<FileIndex>(f);
         const FileOnDisk& disk = c.files[f];
         const FileLayout& layout = Layout(file);
-        if (disk.wanted && !disk.present && !c.request.filesNamed && disk.written == nullptr) {
-            out.push_back(Finding(file, u"o arquivo não está na pasta"_s));
-            continue;
-        }
         if (!disk.Usable())
             continue;
-        QStringList rows;
+        Rows rows;
         for (const FileLine& line : disk.lines)
             for (std::size_t i = 0; i < line.cents.size(); ++i)
                 if (line.cents[i] < 0 && (layout.alterationAmounts & (1u << i)) == 0)
-                    rows << u"linha %1, %2, campo %3: %4"_s.arg(line.number)
-                                .arg(KeyText(line.key))
-                                .arg(layout.keyFields + i + 1)
-                                .arg(Money(line.cents[i]));
+                    rows << u"linha %1, %2, %3: %4"_s.arg(line.number)
+                                .arg(KeyText(line.key), AmountName(file, i, c.request.period),
+                                     Money(line.cents[i]));
         if (!rows.isEmpty())
             out.push_back(Finding(file, u"%1 valor(es) negativo(s)"_s.arg(rows.size()), Listed(rows)));
         const bool rowsInDatabase = file == kDedOrcd ? c.figures.recorcRows
                                     : (file == kRecOrcd || file == kRecRzda || file == kDedRzda)
                                         ? c.figures.recdisRows
                                         : c.figures.desdisRows;
-        if (disk.lines.empty() && disk.bytes.empty() && rowsInDatabase)
+        if (disk.lines.empty() && disk.size == 0 && rowsInDatabase)
             out.push_back(
                 Finding(file, u"o arquivo está vazio, mas o banco tem lançamentos das entidades"_s));
     }
 }
 
+bool KeyFieldEmpty(std::string_view key) {
+    return key.empty() || key.front() == ';' || key.back() == ';' || key.find(";;") != std::string_view::npos;
+}
+
+void EmptyCodes(const CheckContext& c, CheckOutput& out) {
+    for (std::size_t f = 0; f < kFileCount; ++f) {
+        const auto file = static_cast<FileIndex>(f);
+        const FileOnDisk& disk = c.files[f];
+        if (!disk.Usable())
+            continue;
+        Rows rows;
+        for (const FileLine& line : disk.lines)
+            if (KeyFieldEmpty(line.key))
+                rows << u"linha %1"_s.arg(line.number);
+        if (rows.isEmpty())
+            continue;
+        // The rows of the database behind DES_RZDA's line without a category.
+        if (file == kDesRzda)
+            for (const QString& item : c.figures.uncategorised)
+                rows << item;
+        out.push_back(Finding(file, u"linha(s) com o código vazio"_s, Listed(rows)));
+    }
+}
+
 constexpr CheckDefinition kChecks[] = {
-    {"E01", CheckKind::Error, "Arquivo íntegro: bytes gravados, fim de linha, campos e valores", &WholeFiles},
-    {"E02", CheckKind::Error, "Chaves únicas; demonstrativos da saúde com as oito linhas", &UniqueKeys},
-    {"E03", CheckKind::Error, "Chaves iguais entre orçado e realizado", &SameKeys},
-    {"E04", CheckKind::Error, "Linhas e valores iguais aos do banco", &AgainstDatabase},
-    {"W01", CheckKind::Warning, "Orçado e executado iguais por categoria e por função",
-     &BudgetAndExecutionAgree},
-    {"W02", CheckKind::Warning, "Empenhos do bimestre que ficam fora dos arquivos", &CommitmentsLeftOut},
-    {"W03", CheckKind::Warning, "Liquidado até o empenhado, empenhado até a dotação atualizada",
-     &ExecutionWithinBudget},
-    {"W04", CheckKind::Warning, "Dedução até a receita do mês", &DeductionsWithinRevenue},
-    {"W05", CheckKind::Warning, "Saúde dentro da função 10", &HealthWithinFunction10},
-    {"W06", CheckKind::Warning, "Receita em códigos 9 que não vão a arquivo", &PostingsOnNoFile},
-    {"W07", CheckKind::Warning, "Códigos distintos escritos iguais", &CodesThatMeet},
-    {"W08", CheckKind::Warning, "Valores negativos; arquivo vazio ou ausente", &NegativeOrEmpty},
+    {"E01",
+     CheckKind::Error,
+     "Arquivo íntegro: bytes gravados, fim de linha, campos e valores",
+     &WholeFiles,
+     {}},
+    {"E02",
+     CheckKind::Error,
+     "Chaves únicas; demonstrativos da saúde com as oito linhas. DED_ORCD.TXT e DED_RZDA.TXT têm uma linha "
+     "por ficha da receita, e um código pode repetir-se neles: ali E04 confere quantas linhas cada código "
+     "tem",
+     &UniqueKeys,
+     {kEachFile}},
+    {"E03",
+     CheckKind::Error,
+     "Chaves iguais entre orçado e realizado",
+     &SameKeys,
+     {Bit(kRecOrcd) | Bit(kRecRzda), Bit(kDfsOrcd) | Bit(kDfsRzda), Bit(kDesOrcd) | Bit(kDesRzda),
+      Bit(kDsoOrcd) | Bit(kDsaOrcd)}},
+    {"E04", CheckKind::Error, "Linhas e valores iguais aos do banco", &AgainstDatabase, {kEachFile}},
+    {"W01",
+     CheckKind::Warning,
+     "Orçado e executado iguais por categoria e por função",
+     &BudgetAndExecutionAgree,
+     {Bit(kDesOrcd) | Bit(kDfsOrcd), Bit(kDesRzda) | Bit(kDfsRzda)}},
+    {"W02",
+     CheckKind::Warning,
+     "Empenhos do bimestre que ficam fora dos arquivos",
+     &CommitmentsLeftOut,
+     {Bit(kDesRzda), Bit(kDfsRzda)}},
+    {"W03",
+     CheckKind::Warning,
+     "Liquidado até o empenhado, empenhado até a dotação atualizada",
+     &ExecutionWithinBudget,
+     {Bit(kDesRzda), Bit(kDfsRzda)}},
+    {"W04",
+     CheckKind::Warning,
+     "Dedução até a receita do mês",
+     &DeductionsWithinRevenue,
+     {Bit(kDedRzda) | Bit(kRecRzda)},
+     true},
+    {"W05",
+     CheckKind::Warning,
+     "Saúde dentro da função 10",
+     &HealthWithinFunction10,
+     {Bit(kDsoOrcd) | Bit(kDfsOrcd), Bit(kDsaOrcd) | Bit(kDfsRzda)}},
+    {"W06",
+     CheckKind::Warning,
+     "Receita em códigos 9 que não vão a arquivo",
+     &PostingsOnNoFile,
+     {Bit(kRecRzda), Bit(kDedRzda)},
+     true},
+    {"W07",
+     CheckKind::Warning,
+     "Códigos distintos escritos iguais",
+     &CodesThatMeet,
+     {Bit(kRecOrcd), Bit(kRecRzda), Bit(kDedOrcd), Bit(kDedRzda)},
+     true},
+    {"W08", CheckKind::Warning, "Valores negativos; arquivo vazio", &NegativeOrEmpty, {kEachFile}},
+    {"W09", CheckKind::Warning, "Linhas com o código vazio", &EmptyCodes, {kEachFile}},
 };
 
 } // namespace

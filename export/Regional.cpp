@@ -52,4 +52,13 @@ RegionalSettings RegionalSettings::FromSystem() {
     return regional;
 }
 
+QString DecimalSeparatorNotice(const RegionalSettings& regional) {
+    if (regional.decimalSeparator == u',')
+        return {};
+    return QStringLiteral("Atenção: o separador decimal das configurações regionais é \"%1\", não \",\"; os "
+                          "valores dos arquivos saem com \"%1\", diferentes dos de uma máquina em português "
+                          "(Brasil).")
+        .arg(regional.decimalSeparator);
+}
+
 } // namespace lrf

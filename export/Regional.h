@@ -1,6 +1,7 @@
 #pragma once
 // The regional settings the files depend on, read from the environment's locale.
 #include <QChar>
+#include <QString>
 
 class QLocale;
 
@@ -15,5 +16,9 @@ struct RegionalSettings {
     // The same for a given locale; "C" means Portuguese (Brazil).
     static RegionalSettings FromLocale(const QLocale& locale);
 };
+
+// Said at a run's start and in the conferência's header when the files will not carry the decimal comma
+// of a Brazilian machine; empty when they will.
+QString DecimalSeparatorNotice(const RegionalSettings& regional);
 
 } // namespace lrf

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -20,11 +21,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -368,8 +371,8 @@ private slots:
         QVERIFY(Find<QCheckBox>(QStringLiteral("cbDed_Orcd"))->isChecked());
     }
 
-    // Every run ends with its conferência: an error opens "Conferência dos arquivos" by itself, and
-    // "Conferir" shows the last run's report again.
+    // Every run ends with its conferência: an error opens "Conferência dos arquivos" by itself, with the
+    // failed file's reason, and the button shows the counts. "Conferir" checks what is on screen now.
     void conferenciaAfterTheRun() {
         const std::string ini = lrf::test::MakeInstallation(
             "conferencia", "2024", true,
@@ -395,13 +398,17 @@ private slots:
         QVERIFY(Find<QPlainTextEdit>(QStringLiteral("Memo1"))
                     ->toPlainText()
                     .startsWith(QStringLiteral("ERRO NA CRIAÇÃO DO ARQUIVO: DED_ORCD.TXT !")));
+        // Beside the failure line, unchanged, its reason.
+        QVERIFY2(Find<QPlainTextEdit>(QStringLiteral("Memo1"))
+                     ->toolTip()
+                     .startsWith(QStringLiteral("DED_ORCD.TXT não foi criado: ")),
+                 qPrintable(Find<QPlainTextEdit>(QStringLiteral("Memo1"))->toolTip()));
         lrf::TFrmConferencia* report = window->Conferencia();
         QVERIFY(report != nullptr);
         QVERIFY(report->isVisible());
         QCOMPARE(report->windowTitle(), QStringLiteral("Conferência dos arquivos"));
         QVERIFY(QFontInfo(report->Memo->font()).fixedPitch());
-        QVERIFY2(report->Memo->toPlainText().contains(
-                     QStringLiteral("\n    DED_ORCD.TXT: o arquivo não foi criado nesta execução\n")),
+        QVERIFY2(report->Memo->toPlainText().contains(QStringLiteral("\n    DED_ORCD.TXT: não foi criado: ")),
                  qPrintable(report->Memo->toPlainText()));
         QCOMPARE(report->btnSalvar->text(), QStringLiteral("Salvar..."));
         report->btnFechar->click();
@@ -413,10 +420,64 @@ private slots:
         Find<QPushButton>(QStringLiteral("BitBtn1"))->click();
         QTRY_VERIFY(!window->Exporting());
         QVERIFY(!report->isVisible());
-        Find<QPushButton>(QStringLiteral("BitBtn2"))->click();
+        auto* conferir = Find<QPushButton>(QStringLiteral("BitBtn2"));
+        QCOMPARE(conferir->text(), QStringLiteral("Co&nferir 0/0"));
+        conferir->click();
         QVERIFY(report->isVisible());
         QVERIFY2(report->Memo->toPlainText().contains(QStringLiteral("\nOs arquivos podem ser enviados.\n")),
                  qPrintable(report->Memo->toPlainText()));
+
+        // Another bimester chosen after the run: the report is of that bimester, and is saved beside the
+        // files.
+        report->btnFechar->click();
+        Find<QComboBox>(QStringLiteral("cbBimestre"))->setCurrentIndex(2);
+        conferir->click();
+        QVERIFY(report->isVisible());
+        QVERIFY2(report->Memo->toPlainText().startsWith(
+                     QStringLiteral("Conferência dos arquivos - 3º bimestre de 2024\n")),
+                 qPrintable(report->Memo->toPlainText()));
+        QVERIFY(report->Memo->toPlainText().contains(QStringLiteral("\nBimestre: 3º (maio e junho)\n")));
+        QCOMPARE(report->SavePath(),
+                 QString::fromStdString((root / "out" / "Conferencia_2024_3bim.txt").string()));
+
+        // A file edited after the run is checked as it is now.
+        std::ofstream(root / "out" / "DED_ORCD.TXT", std::ios::app) << "x";
+        conferir->click();
+        QVERIFY2(report->Memo->toPlainText().contains(
+                     QStringLiteral("\n        linha 2: a linha não termina em \";\"\n")),
+                 qPrintable(report->Memo->toPlainText()));
+    }
+
+    // A check far from its end (a sparse file of a terabyte under REC_ORCD's name): the window stays
+    // responsive, and closing it ends the check at once.
+    void closingEndsTheConferencia() {
+        window.reset();
+        lrf::UseSettingsFile(lrf::test::MakeInstallation(
+            "conferencia-close", "2024", true,
+            {"CREATE TABLE TABEMPRESA (EMPRESA INTEGER, NOME VARCHAR(60))",
+             "CREATE TABLE RECDIS (FICHA INTEGER, CODRE VARCHAR(20), TOTOR NUMERIC(15,2), EMPRESA INTEGER)",
+             "GRANT SELECT ON TABEMPRESA TO PUBLIC", "GRANT SELECT ON RECDIS TO PUBLIC",
+             "INSERT INTO TABEMPRESA VALUES (1, 'Prefeitura')"}));
+        window = std::make_unique<lrf::TFrmPrincipalLRF>(lrf::test::DriverFolder());
+        window->show();
+        const std::filesystem::path out = std::filesystem::path(LRF_TEST_TMP) / "app-conferencia-close";
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        const std::filesystem::path huge = out / "REC_ORCD.TXT";
+        std::ofstream(huge).close();
+        if (::truncate(huge.c_str(), off_t{1} << 40) != 0)
+            QSKIP("no sparse file of a terabyte here");
+        Find<QComboBox>(QStringLiteral("cbBimestre"))->setCurrentIndex(1);
+        Find<QCheckBox>(QStringLiteral("cbRec_orcd"))->setChecked(true);
+        Find<QLineEdit>(QStringLiteral("edDiretorio"))->setText(QString::fromStdString(out.string() + "/"));
+        QTimer::singleShot(300, window.get(), [this] { window->close(); });
+        QElapsedTimer timer;
+        timer.start();
+        Find<QPushButton>(QStringLiteral("BitBtn2"))->click();
+        std::filesystem::remove(huge);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!window->isVisible());
+        QVERIFY(window->Conferencia() == nullptr);
     }
 
     // Alt+E presses "&Exportar" while the focus stays in the folder box: the box's rule is applied all the

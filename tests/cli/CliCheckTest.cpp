@@ -1,9 +1,19 @@
 // lrf-export's conferência: after a run (--conferencia) and of the files already in a folder (--conferir).
 #include "ExpenseFixture.h"
 #include "ExportFixture.h"
+#include "ProcessState.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -36,14 +46,18 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome RunExportTool(const std::vector<std::string>& arguments) {
+// A program that does not end within `seconds` is killed and gives exit code -1.
+Outcome RunExportTool(const std::vector<std::string>& arguments, int seconds = 600) {
     QStringList list;
     for (const std::string& argument : arguments)
         list << QString::fromStdString(argument);
     QProcess process;
     process.start(QStringLiteral(LRF_BIN_DIR "/lrf-export"), list);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(seconds * 1000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
         return {};
+    }
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
 }
@@ -114,21 +128,232 @@ INSTANTIATE_TEST_SUITE_P(
                     "DED_ORCD.TXT: o arquivo n\xC3\xA3o est\xC3\xA1 na pasta"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// Without --arquivos every file is looked for; one that is not there is a warning, not an error.
-TEST(CliCheckTest, UnnamedMissingFileIsAWarning) {
-    const fs::path out = Root() / "unnamed";
+// What lies in the folder under the files' names, and what --conferir says of it: never "OK" for a file
+// it did not read, and "podem ser enviados" only when every file it expected was read.
+struct FolderCase {
+    const char* name;
+    const char* files;                       // --arquivos, or "" for all ten
+    void (*prepare)(const fs::path& folder); // from a folder that holds REC_ORCD and DED_ORCD of a run
+    int exitCode;
+    std::vector<const char*> lines; // lines of the report, whole
+};
+
+class CliFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(CliFolderTest, SaysWhatItRead) {
+    const FolderCase& c = GetParam();
+    RevenueIni();
+    const fs::path out = Root() / "folders" / c.name;
     fs::remove_all(out);
-    ASSERT_EQ(RunExportTool({"--bimestre", "2", "--arquivos", "DED_ORCD", "--saida", out.string(), "--ini",
-                             RevenueIni()})
+    fs::create_directories(out.parent_path());
+    ASSERT_EQ(RunExportTool({"--bimestre", "2", "--entidades", "1", "--arquivos", "REC_ORCD,DED_ORCD",
+                             "--saida", out.string() + "/", "--ini", RevenueIni()})
                   .exitCode,
               0);
-    const Outcome check =
-        RunExportTool({"--bimestre", "2", "--saida", out.string(), "--ini", RevenueIni(), "--conferir"});
-    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    EXPECT_NE(check.out.find("\n    REC_RZDA.TXT: o arquivo n\xC3\xA3o est\xC3\xA1 na pasta\n"),
-              std::string::npos)
-        << check.out;
-    EXPECT_NE(check.out.find("\nW08 AVISO "), std::string::npos) << check.out;
+    c.prepare(out);
+    std::vector<std::string> arguments = {"--bimestre", "2",     "--entidades", "1",         "--saida",
+                                          out.string(), "--ini", RevenueIni(),  "--conferir"};
+    if (*c.files) {
+        arguments.push_back("--arquivos");
+        arguments.push_back(c.files);
+    }
+    const Outcome check = RunExportTool(arguments, 60);
+    EXPECT_EQ(check.exitCode, c.exitCode) << check.out << check.err;
+    for (const char* line : c.lines)
+        EXPECT_NE(check.out.find("\n" + std::string(line) + "\n"), std::string::npos) << line << "\n"
+                                                                                      << check.out;
+    const bool canSend = check.out.find("\nOs arquivos podem ser enviados") != std::string::npos;
+    EXPECT_EQ(canSend, c.exitCode == 0) << check.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CliFolderTest,
+    ::testing::Values(
+        FolderCase{
+            "Empty",
+            "",
+            [](const fs::path& out) { fs::remove_all(out), fs::create_directories(out); },
+            4,
+            {"    REC_RZDA.TXT: o arquivo não está na pasta",
+             "E04 -     Linhas e valores iguais aos do banco",
+             "    não conferido: falta DED_ORCD.TXT, DED_RZDA.TXT, DES_ORCD.TXT, DES_RZDA.TXT, DFS_ORCD.TXT, "
+             "DFS_RZDA.TXT, DSO_ORCD.TXT, DSA_ORCD.TXT, REC_ORCD.TXT, REC_RZDA.TXT",
+             "Os arquivos NÃO podem ser enviados: não foram lidos DED_ORCD.TXT, DED_RZDA.TXT, DES_ORCD.TXT, "
+             "DES_RZDA.TXT, DFS_ORCD.TXT, DFS_RZDA.TXT, DSO_ORCD.TXT, DSA_ORCD.TXT, REC_ORCD.TXT, "
+             "REC_RZDA.TXT; corrija os erros abaixo e exporte de novo."}},
+        FolderCase{"Missing",
+                   "REC_ORCD",
+                   [](const fs::path& out) { fs::remove_all(out); },
+                   4,
+                   {"    REC_ORCD.TXT: o arquivo não está na pasta",
+                    "E01 ERRO  Arquivo íntegro: bytes gravados, fim de "
+                    "linha, campos e valores",
+                    "E04 -     Linhas e valores iguais aos do banco",
+                    "    não conferido: falta REC_ORCD.TXT"}},
+        // Two of ten: the other eight are errors, and what compares them says what it lacked.
+        FolderCase{
+            "TwoOfTen",
+            "",
+            [](const fs::path&) {},
+            4,
+            {"    DES_ORCD.TXT: o arquivo não está na pasta",
+             "    não conferido: falta DES_ORCD.TXT, DES_RZDA.TXT, DFS_ORCD.TXT, DFS_RZDA.TXT, DSO_ORCD.TXT, "
+             "DSA_ORCD.TXT, REC_RZDA.TXT",
+             "    não conferido: falta DES_RZDA.TXT, DFS_RZDA.TXT"}},
+        // Only REC_ORCD asked for: read and sound, so it may go; what needs other files says so.
+        FolderCase{"OneAskedFor",
+                   "REC_ORCD",
+                   [](const fs::path&) {},
+                   0,
+                   {"Exercício: 2024", "Bimestre: 2º (março e abril)", "Entidades: 1 - PREFEITURA",
+                    "E03 -     Chaves iguais entre orçado e realizado",
+                    "    não conferido: falta REC_RZDA.TXT",
+                    "W01 -     Orçado e executado iguais por categoria e por função",
+                    "    não conferido: falta DES_ORCD.TXT, DES_RZDA.TXT, DFS_ORCD.TXT, DFS_RZDA.TXT",
+                    "Os arquivos podem ser enviados; veja antes os avisos abaixo."}},
+        FolderCase{
+            "Directory",
+            "REC_ORCD,DED_ORCD",
+            [](const fs::path& out) {
+                fs::remove(out / "REC_ORCD.TXT");
+                fs::create_directory(out / "REC_ORCD.TXT");
+            },
+            4,
+            {"    REC_ORCD.TXT: há uma pasta com este nome no lugar do arquivo",
+             "Os arquivos NÃO podem ser enviados: não foram lidos REC_ORCD.TXT; corrija os erros abaixo e "
+             "exporte de novo."}},
+        // Opened without waiting for a writer, and refused.
+        FolderCase{"Fifo",
+                   "REC_ORCD,DED_ORCD",
+                   [](const fs::path& out) {
+                       fs::remove(out / "REC_ORCD.TXT");
+                       ASSERT_EQ(::mkfifo((out / "REC_ORCD.TXT").c_str(), 0644), 0);
+                   },
+                   4,
+                   {"    REC_ORCD.TXT: há um FIFO (pipe) com este nome no lugar do arquivo"}},
+        FolderCase{"SymlinkLoop",
+                   "REC_ORCD,DED_ORCD",
+                   [](const fs::path& out) {
+                       fs::remove(out / "REC_ORCD.TXT");
+                       fs::create_symlink("REC_ORCD.TXT", out / "REC_ORCD.TXT");
+                   },
+                   4,
+                   {"    REC_ORCD.TXT: há com este nome um link simbólico em laço"}},
+        FolderCase{"Device",
+                   "REC_ORCD,DED_ORCD",
+                   [](const fs::path& out) {
+                       fs::remove(out / "REC_ORCD.TXT");
+                       fs::create_symlink("/dev/zero", out / "REC_ORCD.TXT");
+                   },
+                   4,
+                   {"    REC_ORCD.TXT: há um dispositivo com este nome no lugar do arquivo"}},
+        // Root reads whatever the permissions say; then the file is read, and sound.
+        FolderCase{"Unreadable",
+                   "REC_ORCD,DED_ORCD",
+                   [](const fs::path& out) { fs::permissions(out / "REC_ORCD.TXT", fs::perms::none); },
+                   ::geteuid() == 0 ? 0 : 4,
+                   {::geteuid() == 0
+                        ? "E01 OK    Arquivo íntegro: bytes gravados, fim de linha, campos e valores"
+                        : "    REC_ORCD.TXT: o arquivo não pôde ser lido: Permission denied"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A check far from its end: a sparse file of a terabyte under a name, which reads as fast as memory
+// copies. Each of the three signals ends it at once, as it ends a run.
+class CliCheckSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliCheckSignalTest, EndsTheCheckAtOnce) {
+    const int signal = GetParam();
+    RevenueIni();
+    const fs::path out = Root() / "signal" / std::to_string(signal);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const fs::path huge = out / "REC_ORCD.TXT";
+    WriteBytes(huge, "");
+    if (::truncate(huge.c_str(), off_t{1} << 40) != 0)
+        GTEST_SKIP() << "no sparse file of a terabyte here";
+
+    QProcess process;
+    process.start(QStringLiteral(LRF_BIN_DIR "/lrf-export"),
+                  {u"--bimestre"_qs, u"2"_qs, u"--arquivos"_qs, u"REC_ORCD"_qs, u"--saida"_qs,
+                   QString::fromStdString(out.string()), u"--ini"_qs, QString::fromStdString(RevenueIni()),
+                   u"--conferir"_qs});
+    ASSERT_TRUE(process.waitForStarted());
+    const qint64 pid = process.processId();
+    const bool reading = WaitFor(pid, [&](qint64 id) { return HasOpen(id, huge); });
+    ::kill(static_cast<pid_t>(pid), reading ? signal : SIGKILL);
+    ASSERT_TRUE(reading);
+    const bool ended = process.waitForFinished(10000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    fs::remove(huge);
+    ASSERT_TRUE(ended) << "the check went on after the signal";
+    const std::string err = process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(process.exitCode(), 128 + signal) << err;
+    EXPECT_NE(err.find("interrompido"), std::string::npos) << err;
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliCheckSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// Peak resident memory (KiB) of one lrf-export, its report going to `report`.
+long PeakKiB(const std::vector<std::string>& arguments, const fs::path& report, int& exitCode) {
+    std::string program = LRF_BIN_DIR "/lrf-export";
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 1);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return usage.ru_maxrss;
+}
+
+// Files far larger than any export: a million distinct lines, a gigabyte without a line end, a long line
+// of escape bytes. The check keeps within 64 MiB and its report within a few hundred lines.
+TEST(CliCheckTest, HostileFilesKeepTheCheckSmall) {
+    RevenueIni();
+    const fs::path out = Root() / "hostile";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    {
+        std::ofstream lines(out / "REC_ORCD.TXT", std::ios::binary);
+        for (int i = 0; i < 1000000; ++i)
+            lines << "1.1.1.2.01." << i << ";10,00;\r\n";
+        std::ofstream escapes(out / "REC_RZDA.TXT", std::ios::binary);
+        for (int i = 0; i < 1000; ++i)
+            escapes << std::string(1000, '\x1B') << ";1,00;1,00;1,00;1,00;\r\n";
+    }
+    WriteBytes(out / "DED_ORCD.TXT", "");
+    ASSERT_EQ(::truncate((out / "DED_ORCD.TXT").c_str(), off_t{1} << 30), 0);
+
+    int exitCode = -1;
+    const long peak = PeakKiB({"--bimestre", "2", "--arquivos", "REC_ORCD,REC_RZDA,DED_ORCD", "--saida",
+                               out.string(), "--ini", RevenueIni(), "--conferir"},
+                              out / "report.txt", exitCode);
+    const std::string report = ReadBytes(out / "report.txt");
+    fs::remove(out / "DED_ORCD.TXT");
+    EXPECT_EQ(exitCode, 4) << report;
+    EXPECT_LE(peak, 64 * 1024) << report;
+    EXPECT_LE(std::ranges::count(report, '\n'), 400) << report;
+    EXPECT_EQ(report.find('\x1B'), std::string::npos);
+    EXPECT_NE(
+        report.find("\n    DED_ORCD.TXT: 1 linha(s) fora do formato do arquivo\n        linha 1: linha com "
+                    "mais de 4096 bytes\n"),
+        std::string::npos)
+        << report;
 }
 
 // After a run: the log lines as always, a blank line, then the report; a failed file is exit code 1.
@@ -150,10 +375,7 @@ TEST(CliCheckTest, ConferenciaFollowsTheLog) {
     run = RunExportTool({"--bimestre", "2", "--arquivos", "DED_ORCD", "--saida",
                          (Root() / "plainfile" / "out").string(), "--ini", RevenueIni(), "--conferencia"});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(
-        run.out.find("\n    DED_ORCD.TXT: o arquivo n\xC3\xA3o foi criado nesta execu\xC3\xA7\xC3\xA3o\n"),
-        std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find("\n    DED_ORCD.TXT: n\xC3\xA3o foi criado: "), std::string::npos) << run.out;
 }
 
 // Every file created, and an error check fails: an empty CADCLI gives the health statements no line.

@@ -6,8 +6,10 @@
 #include <QThread>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace lrf::test {
 
@@ -45,6 +47,17 @@ inline bool HoldsSignals(qint64 pid) {
 // The program's own handlers are in and the signals let in: start-up is over.
 inline bool HandlesSignals(qint64 pid) {
     return HasSignal(SignalMask(pid, "SigCgt"), SIGTERM) && !HoldsSignals(pid);
+}
+
+// The process has `path` open: it is reading it now.
+inline bool HasOpen(qint64 pid, const std::filesystem::path& path) {
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        if (std::filesystem::read_symlink(entry.path(), error) == path)
+            return true;
+    }
+    return false;
 }
 
 } // namespace lrf::test

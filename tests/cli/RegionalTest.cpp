@@ -19,6 +19,13 @@ struct LocaleCase {
     const char* expected;                                       // REC_ORCD.TXT of entity 1, bimester 2
 };
 
+const char* const kComma = "1.1.1.2.01.00;1000,00;\r\n1.1.1.2.01.00;10,00;\r\n1.1.1.2.02.00;200,01;\r\n"
+                           "1.1.1.3..;0,00;\r\n1.1.1.4.\xC7"
+                           "1.00;1,00;\r\n";
+const char* const kPoint = "1.1.1.2.01.00;1000.00;\r\n1.1.1.2.01.00;10.00;\r\n1.1.1.2.02.00;200.01;\r\n"
+                           "1.1.1.3..;0.00;\r\n1.1.1.4.\xC7"
+                           "1.00;1.00;\r\n";
+
 class CliRegionalTest : public ::testing::TestWithParam<LocaleCase> {
 protected:
     static void SetUpTestSuite() {
@@ -52,16 +59,15 @@ TEST_P(CliRegionalTest, WritesTheDecimalSeparatorOfTheNumericLocale) {
                    QStringLiteral("--saida"), QString::fromStdString(out.string()), QStringLiteral("--ini"),
                    QString::fromStdString((folder / "Korv.ini").string())});
     ASSERT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << err;
     EXPECT_EQ(ReadBytes(out / "REC_ORCD.TXT"), c.expected);
+    // Files without the decimal comma are told at the run's start.
+    const bool told =
+        err.starts_with("Aten\xC3\xA7\xC3\xA3o: o separador decimal das configura\xC3\xA7\xC3\xB5"
+                        "es regionais \xC3\xA9 \".\", n\xC3\xA3o \",\"");
+    EXPECT_EQ(told, c.expected == kPoint) << err;
 }
-
-const char* const kComma = "1.1.1.2.01.00;1000,00;\r\n1.1.1.2.01.00;10,00;\r\n1.1.1.2.02.00;200,01;\r\n"
-                           "1.1.1.3..;0,00;\r\n1.1.1.4.\xC7"
-                           "1.00;1,00;\r\n";
-const char* const kPoint = "1.1.1.2.01.00;1000.00;\r\n1.1.1.2.01.00;10.00;\r\n1.1.1.2.02.00;200.01;\r\n"
-                           "1.1.1.3..;0.00;\r\n1.1.1.4.\xC7"
-                           "1.00;1.00;\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, CliRegionalTest,

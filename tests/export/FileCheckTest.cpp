@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -81,7 +82,14 @@ struct CheckCase {
     FileEdit edit = nullptr;       // a file touched after the run; then the folder is checked as it lies
     std::set<std::string> fired;   // the checks that fire
     const char* namedFile = "";    // the file the report names for the first of them
+    const char* line = "";         // a whole line of the report
 };
+
+void ReplaceAll(const fs::path& path, char from, char to) {
+    std::string bytes = ReadBytes(path);
+    std::ranges::replace(bytes, from, to);
+    WriteBytes(path, bytes);
+}
 
 std::string FiredIds(const CheckReport& report) {
     std::set<std::string> ids;
@@ -127,7 +135,7 @@ TEST_P(FileCheckTest, FiresExactlyItsCheck) {
 
     if (c.edit != nullptr) {
         c.edit(folder / "out");
-        const CheckRequest check = CheckRequestFor(request, true);
+        const CheckRequest check = CheckRequestFor(request);
         const TCRSQLConnection::Snapshot snapshot(connection);
         report = CheckFiles(check, connection, RegionalSettings{});
     }
@@ -137,6 +145,14 @@ TEST_P(FileCheckTest, FiresExactlyItsCheck) {
         expected += id + " ";
     EXPECT_EQ(FiredIds(report), expected) << report.Text().toStdString();
     const std::string text = report.Text().toStdString();
+    if (*c.line) {
+        EXPECT_NE(text.find("\n" + std::string(c.line) + "\n"), std::string::npos) << text;
+    }
+    // Whatever a file holds, the report carries no control byte of it, and goes on to its last check.
+    EXPECT_EQ(
+        std::ranges::count_if(text, [](char b) { return (b >= 0 && b < 0x20 && b != '\n') || b == 0x7F; }), 0)
+        << text;
+    EXPECT_NE(text.find("\nW08 "), std::string::npos) << text;
     if (c.fired.empty()) {
         EXPECT_NE(text.find("\nOs arquivos podem ser enviados.\n"), std::string::npos) << text;
         return;
@@ -187,18 +203,66 @@ INSTANTIATE_TEST_SUITE_P(
             [](const fs::path& out) { ReplaceInFile(out / "DSO_ORCD.TXT", "1.12;0,00;", "1.12;-0,00;"); },
             {"E01"},
             "DSO_ORCD.TXT"},
+        // One amount typed with a point: one finding, and the amount is still compared as meant.
+        CheckCase{"E01DecimalPoint",
+                  {},
+                  [](const fs::path& out) { ReplaceInFile(out / "REC_RZDA.TXT", "100,00", "100.00"); },
+                  {"E01"},
+                  "REC_RZDA.TXT",
+                  "        separador decimal \".\" em vez de \",\" (1 linha(s), a primeira a linha 1)"},
+        // A letter for a digit: E01 tells it, and E04 leaves the line out of its sums instead of
+        // reading it as zero.
         CheckCase{
-            "E01DecimalPoint",
+            "E01Typo",
             {},
-            [](const fs::path& out) { ReplaceInFile(out / "DSO_ORCD.TXT", "1.12;0,00;", "1.12;0.00;"); },
+            [](const fs::path& out) { ReplaceInFile(out / "REC_RZDA.TXT", "100,00", "10O,00"); },
             {"E01"},
-            "DSO_ORCD.TXT"},
-        // A field too many: the line is not read, so its key goes missing from DSO_ORCD too.
+            "REC_RZDA.TXT",
+            "    REC_RZDA.TXT: 1 linha(s) com valores ilegíveis não comparada(s) com o banco (veja E01)"},
+        // A file written under regional settings with a decimal point: told once for the file.
+        CheckCase{"E01PointFile",
+                  {},
+                  [](const fs::path& out) { ReplaceAll(out / "DFS_RZDA.TXT", ',', '.'); },
+                  {"E01"},
+                  "DFS_RZDA.TXT",
+                  "    DFS_RZDA.TXT: 1 linha(s) fora do formato do arquivo"},
+        // Fifteen whole digits, as a sum of NUMERIC(18,4) may give: read, and compared.
+        CheckCase{
+            "E04FifteenDigits",
+            {},
+            [](const fs::path& out) { ReplaceInFile(out / "REC_ORCD.TXT", "1000,00", "123456789012345,68"); },
+            {"E04"},
+            "REC_ORCD.TXT",
+            "        1.1.1.2.01.00, receita orçada: arquivo 123.456.789.012.345,68, banco 1.000,00"},
+        // Amounts that add up beyond what the check can sum: a finding with its row, and the rest of the
+        // report.
+        CheckCase{
+            "E01Overflow",
+            {},
+            [](const fs::path& out) {
+                WriteBytes(out / "REC_ORCD.TXT",
+                           "1.1.1.0.00.00;922337203685477,58;\r\n" + ReadBytes(out / "REC_ORCD.TXT"));
+            },
+            {"E01"},
+            "REC_ORCD.TXT",
+            "    REC_ORCD.TXT: linha 2: os valores do arquivo somam mais de 922.337.203.685.477,58, o maior "
+            "total que a conferência soma; o arquivo não foi conferido depois dela"},
+        // Bytes that would move a terminal's cursor or end a C string: shown escaped.
+        CheckCase{"E04ControlBytes",
+                  {},
+                  [](const fs::path& out) {
+                      ReplaceInFile(out / "REC_ORCD.TXT", "1.1.1.2.01.00;1000",
+                                    std::string("1.1.1.2.01.00\x1B[2J\0\x7F;1000", 23));
+                  },
+                  {"E03", "E04"},
+                  "REC_RZDA.TXT",
+                  "        1.1.1.2.01.00\\x1B[2J\\x00\\x7F: está no arquivo e não no banco"},
+        // A field too many: one finding; the line's key still counts, its amounts are not compared.
         CheckCase{
             "E01FieldCount",
             {},
             [](const fs::path& out) { ReplaceInFile(out / "DSO_ORCD.TXT", "1.12;0,00;", "1.12;0,00;0,00;"); },
-            {"E01", "E02", "E03", "E04"},
+            {"E01"},
             "DSO_ORCD.TXT"},
         // A health line written twice: the sums still agree, the key does not stay unique.
         CheckCase{"E02",
@@ -229,13 +293,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"W01"},
                   "DFS_ORCD.TXT"},
         // An item of its own category and pair, EXTRA 'S' only: its commitment reaches neither file.
+        // The commitment itself is named, by its key where the database has no NUMEMP.
         CheckCase{"W02",
                   {"INSERT INTO DESDIS VALUES (9, '3.3.90.30', 0, '04', '999', 'S', 1)",
                    "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')",
                    "INSERT INTO DESALD VALUES (9, 30, '2024-01-10')"},
                   nullptr,
                   {"W02"},
-                  "DES_RZDA.TXT"},
+                  "DES_RZDA.TXT",
+                  "        empenho 9 (PKEMP), entidade 1, de 10/03/2024, ficha 9: 30,00"},
         // Liquidated beyond what was committed.
         CheckCase{
             "W03", {"INSERT INTO LIQUID VALUES (2, 60, '2024-04-20')"}, nullptr, {"W03"}, "DES_RZDA.TXT"},
@@ -248,8 +314,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"INSERT INTO DESDIS VALUES (9, '3.1.90.11.02', 100, '10', '301', 'S', 1)",
                    "INSERT INTO DESDIS VALUES (10, NULL, 100, '04', '122', 'N', 1)"},
                   nullptr,
-                  {"W05"},
-                  "DSO_ORCD.TXT"},
+                  {"W05", "W09"},
+                  "DSO_ORCD.TXT",
+                  "        ficha 10 da entidade 1, sem categoria econômica"},
         CheckCase{"W06",
                   {"INSERT INTO RECDIS VALUES (9, '9111.00.00', 0, 1)",
                    "INSERT INTO RECEIT VALUES (9, 5, '2024-04-10')"},
@@ -295,7 +362,7 @@ TEST(FileCheckAfterRun, BytesChangedOnDiskAreNotWhatTheRunWrote) {
     const std::size_t second = bytes.find("\r\n") + 2;
     WriteBytes(folder / "out" / "REC_ORCD.TXT", bytes.substr(second) + bytes.substr(0, second));
 
-    const CheckRequest check = CheckRequestFor(request, true, result.written);
+    const CheckRequest check = CheckRequestFor(request, result.written);
     const TCRSQLConnection::Snapshot snapshot(connection);
     const CheckReport report = CheckFiles(check, connection, RegionalSettings{});
     const std::string text = report.Text().toStdString();
