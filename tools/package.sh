@@ -92,7 +92,9 @@ package_test() (
     >"$scratch/build.log"
   "$unpacked/usr/bin/lrf-export" --bimestre 2 --saida "$scratch/out-unpacked/" >"$scratch/unpacked.log"
   package_same_files "$scratch/out-build" "$scratch/out-unpacked"
-  cmp "$scratch/build.log" "$scratch/unpacked.log" || fail "the logs differ"
+  # The first line is the run's context (its time and its folder); the log after it is the same.
+  grep -q '^Exportação de ' "$scratch/unpacked.log" || fail "the run's log opens without its context line"
+  cmp <(tail -n +2 "$scratch/build.log") <(tail -n +2 "$scratch/unpacked.log") || fail "the logs differ"
   package_window_test "$unpacked/usr/bin/lrf-tce" "$(realpath "$lib")/dbexpida.dll" ||
     fail "lrf-tce started through /usr/bin did not load its driver"
 
