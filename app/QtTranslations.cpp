@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace lrf {
@@ -16,6 +17,9 @@ QTranslator* LoadQtTranslations(QCoreApplication& application) {
         return nullptr;
     }
     QCoreApplication::installTranslator(translator);
+    // Qt's dialogs write dates, sizes and file types in the default locale's words ("13 Dec",
+    // "plain text document"). The program's own figures follow QLocale::system(), which this leaves alone.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     return translator;
 }
 

@@ -13,7 +13,9 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QTranslator>
 #include <filesystem>
@@ -49,6 +51,7 @@ private slots:
 
     // Qt's own buttons, as both programs load them: the error box's details button, a dialog's buttons.
     void qtOwnTextsArePortuguese() {
+        const QLocale before;
         QTranslator* translator = lrf::LoadQtTranslations(*QCoreApplication::instance());
         QVERIFY2(translator != nullptr, "qt6-translations-l10n is not installed");
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Erro"), QStringLiteral("texto"),
@@ -60,10 +63,13 @@ private slots:
         QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save | QDialogButtonBox::Open);
         for (const QAbstractButton* button : buttons.buttons())
             texts << button->text();
+        // The file dialog's column of file types.
+        texts << QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment();
         QCoreApplication::removeTranslator(translator);
         delete translator;
+        QLocale::setDefault(before);
         QVERIFY2(texts.contains(QStringLiteral("Mostrar detalhes...")), qPrintable(texts.join(u'|')));
-        for (const char* text : {"Cancelar", "Salvar", "Abrir"})
+        for (const char* text : {"Cancelar", "Salvar", "Abrir", "Documento de Texto"})
             QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join(u'|')));
     }
 
