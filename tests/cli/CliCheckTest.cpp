@@ -298,6 +298,14 @@ TEST_P(CliCheckSignalTest, EndsTheCheckAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliCheckSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
+// AddressSanitizer's shadow memory and quarantine of freed blocks are not the program's: the sanitizer
+// build cannot measure the bound, which the plain build checks.
+#ifdef LRF_SANITIZED
+constexpr bool kPeakIsTheProgramsOwn = false;
+#else
+constexpr bool kPeakIsTheProgramsOwn = true;
+#endif
+
 // Peak resident memory (KiB) of one lrf-export, its report going to `report`.
 long PeakKiB(const std::vector<std::string>& arguments, const fs::path& report, int& exitCode) {
     std::string program = LRF_BIN_DIR "/lrf-export";
@@ -346,7 +354,9 @@ TEST(CliCheckTest, HostileFilesKeepTheCheckSmall) {
     const std::string report = ReadBytes(out / "report.txt");
     fs::remove(out / "DED_ORCD.TXT");
     EXPECT_EQ(exitCode, 4) << report;
-    EXPECT_LE(peak, 64 * 1024) << report;
+    if (kPeakIsTheProgramsOwn) {
+        EXPECT_LE(peak, 64 * 1024) << report;
+    }
     EXPECT_LE(std::ranges::count(report, '\n'), 400) << report;
     EXPECT_EQ(report.find('\x1B'), std::string::npos);
     EXPECT_NE(
