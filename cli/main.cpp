@@ -38,7 +38,7 @@ void PrintError(const QString& message) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
-void PrintLines(const QStringList& lines) {
+void PrintErrors(const QStringList& lines) {
     for (const QString& line : lines)
         PrintError(u"lrf-export: "_s + line);
 }
@@ -139,8 +139,8 @@ int Run(const lrf::cli::Options& options) {
                     codes.isEmpty() ? u"nenhuma"_s : codes.join(u", "_s)));
         }
 
-        if (const QString notice = lrf::DecimalSeparatorNotice(lrf::RegionalSettings::FromSystem());
-            !notice.isEmpty())
+        const lrf::RegionalSettings regional = lrf::RegionalSettings::FromSystem();
+        if (const QString notice = lrf::DecimalSeparatorNotice(regional); !notice.isEmpty())
             PrintError(notice);
         if (options.checkOnly)
             return lrf::cli::CheckFolder(request, conexao);
@@ -151,13 +151,12 @@ int Run(const lrf::cli::Options& options) {
             return lrf::cli::kExitStartupFailed;
         }
         PrintLine(lrf::cli::RunContextLine(request, QDateTime::currentDateTime()));
-        const lrf::ExportOutcome outcome =
-            lrf::cli::RunUntilSignal(request, conexao, cds1, sink, lrf::RegionalSettings::FromSystem());
+        const lrf::ExportOutcome outcome = lrf::cli::RunUntilSignal(request, conexao, cds1, sink, regional);
         notProduced = lrf::NotProducedLines(outcome.result);
         if (outcome.interrupted) {
             sink.EraseProgress();
             const int exitCode = lrf::cli::ReportInterruption(*lrf::cli::ReceivedSignal());
-            PrintLines(notProduced);
+            PrintErrors(notProduced);
             return exitCode;
         }
         if (outcome.failed)
@@ -177,12 +176,12 @@ int Run(const lrf::cli::Options& options) {
         sink.EraseProgress();
         PrintError(lrf::ErrorMessageText(error.what()));
         PrintError(u"lrf-export: "_s + QString::fromStdString(error.Detail()));
-        PrintLines(notProduced);
+        PrintErrors(notProduced);
         return lrf::cli::kExitRunError;
     } catch (const std::exception& error) {
         sink.EraseProgress();
         PrintError(lrf::ErrorMessageText(error.what()));
-        PrintLines(notProduced);
+        PrintErrors(notProduced);
         return options.checkOnly ? lrf::cli::kExitStartupFailed : lrf::cli::kExitRunError;
     }
 }
