@@ -67,9 +67,6 @@ constexpr FileLayout kLayouts[kFileCount] = {
      {"realizado em %1", "previsão atualizada até %1", "realizado em %2", "previsão atualizada até %2"}},
 };
 
-constexpr const char* kMonths[12] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
-                                     "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
-
 // How many faults of one file the details list; the count says how many there were.
 constexpr int kFaultsListed = 20;
 
@@ -316,7 +313,7 @@ QString FileName(FileIndex file) {
 }
 
 QString MonthName(const QDate& date) {
-    return date.isValid() ? QString::fromUtf8(kMonths[date.month() - 1]) : QString();
+    return date.isValid() ? lrf::MonthName(date.month()) : QString();
 }
 
 QString AmountName(FileIndex file, std::size_t amount, const Period& period) {

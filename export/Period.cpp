@@ -46,4 +46,11 @@ Period PeriodOfBimester(int bimester, const QString& fiscalYear) {
     return period;
 }
 
+QString MonthName(int month) {
+    static constexpr const char* kMonths[12] = {"janeiro",  "fevereiro", "março",    "abril",
+                                                "maio",     "junho",     "julho",    "agosto",
+                                                "setembro", "outubro",   "novembro", "dezembro"};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(kMonths[month - 1]) : QString();
+}
+
 } // namespace lrf

@@ -14,4 +14,7 @@ struct Period {
 // formed.
 Period PeriodOfBimester(int bimester, const QString& fiscalYear);
 
+// The name of month 1..12 as the program writes it ("março"); empty for any other number.
+QString MonthName(int month);
+
 } // namespace lrf
