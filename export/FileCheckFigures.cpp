@@ -2,9 +2,9 @@
 // no correlated sub-select, put together by key here. Read inside the run's snapshot, they see the very
 // rows the files were written from.
 //
-// Each movement is first summed per item (FICHA) in that column's index order, so the engine sums as it
-// walks and sorts nothing; only the few thousand items are then grouped. The check stays within the
-// run's memory.
+// Each movement is first summed per item (FICHA), then the few thousand items are grouped. Most sum as
+// the engine walks the item's index and sort nothing; liquidations, which reach their item only through
+// their commitment, are sorted by item a month at a time, so the check stays within the run's memory.
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
@@ -86,14 +86,14 @@ std::string CommitmentsSql(const Dates& d) {
                  d.yearStart, "' AND D.DATAE<='", d.m2e, "' GROUP BY D.FICHA"});
 }
 
-// The same for liquidations, each reaching its item through its commitment. The outer join walks the
-// commitments in item order; an inner one would let the engine start from the liquidations and sort.
-std::string LiquidationsSql(const Dates& d) {
-    return Join({"SELECT G.FICHA, ", "SUM(CASE WHEN D.DATAE>='", d.m1s, "' AND D.DATAE<='", d.m1e,
-                 "' THEN D.VADEM END) AS MES1, ", "SUM(CASE WHEN D.DATAE>='", d.m2s,
-                 "' THEN D.VADEM END) AS MES2, ", "SUM(D.VADEM) AS ANO ",
-                 "FROM DESPES G LEFT JOIN VIEWLIQ D ON D.PKEMP=G.PKEMP AND D.DATAE>='", d.yearStart,
-                 "' AND D.DATAE<='", d.m2e, "' GROUP BY G.FICHA"});
+// One month's liquidations, each reaching its item through its commitment. Starting from the month's
+// liquidations by their date costs a third of walking every commitment and looking up its liquidations;
+// the engine then sorts them by item, and a month at a time that sort stays small.
+std::string LiquidationsOfMonthSql(QDate month) {
+    return Join(
+        {"SELECT G.FICHA, SUM(D.VADEM) AS VALOR FROM VIEWLIQ D INNER JOIN DESPES G ON G.PKEMP=D.PKEMP ",
+         "WHERE D.DATAE>='", SqlDateText(month), "' AND D.DATAE<='",
+         SqlDateText(month.addMonths(1).addDays(-1)), "' GROUP BY G.FICHA"});
 }
 
 // Alterations: each month's alone (DES_RZDA), and all up to each month's end (the updated allocation).
@@ -413,12 +413,18 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
              g.emp2 = g.emp2 + money(row, "MES2");
              g.empYear = g.empYear + money(row, "ANO");
          });
-    each(ByExpenseGroupSql(LiquidationsSql(dates), {"MES1", "MES2", "ANO"}, clause),
-         [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
-             g.liq1 = g.liq1 + money(row, "MES1");
-             g.liq2 = g.liq2 + money(row, "MES2");
-             g.liqYear = g.liqYear + money(row, "ANO");
-         });
+    const Period& period = context.request.period;
+    for (QDate month(period.month1Start.year(), 1, 1); month <= period.month2Start;
+         month = month.addMonths(1))
+        each(ByExpenseGroupSql(LiquidationsOfMonthSql(month), {"VALOR"}, clause),
+             [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
+                 const Currency liquidated = money(row, "VALOR");
+                 if (month == period.month1Start)
+                     g.liq1 = g.liq1 + liquidated;
+                 if (month == period.month2Start)
+                     g.liq2 = g.liq2 + liquidated;
+                 g.liqYear = g.liqYear + liquidated;
+             });
     each(ByExpenseGroupSql(ExpenseAlterationsSql(dates), {"MES1", "MES2", "ATE_MES1", "ATE_MES2"}, clause),
          [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
              g.alt1 = g.alt1 + money(row, "MES1");

@@ -305,6 +305,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Liquidated beyond what was committed.
         CheckCase{
             "W03", {"INSERT INTO LIQUID VALUES (2, 60, '2024-04-20')"}, nullptr, {"W03"}, "DES_RZDA.TXT"},
+        // The same within the year before the bimester: January's commitment, February's liquidation.
+        CheckCase{"W03_earlier_months",
+                  {"INSERT INTO DESPES VALUES (2, 7, 10, '2024-01-10')",
+                   "INSERT INTO LIQUID VALUES (7, 70, '2024-02-10')"},
+                  nullptr,
+                  {"W03"},
+                  "DES_RZDA.TXT",
+                  "        3.3.90.39: liquidado 70,00 acima do empenhado 60,00"},
         // A deduction larger than its revenue (1721.01.00) in the first month.
         CheckCase{
             "W04", {"INSERT INTO RECEIT VALUES (2, -300, '2024-03-08')"}, nullptr, {"W04"}, "DED_RZDA.TXT"},
