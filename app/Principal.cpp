@@ -8,7 +8,6 @@
 #include "app/HandlerGuard.h"
 #include "app/InputBlock.h"
 #include "app/QueuedExportSink.h"
-#include "app/TerminationSignals.h"
 #include "app/WindowExportSink.h"
 #include "app/WindowFont.h"
 #include "app/f_Diretorio.h"
@@ -22,6 +21,7 @@
 #include "export/FolderText.h"
 #include "export/Regional.h"
 #include "export/Windows1252.h"
+#include "signals/TerminationSignals.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "CommandLine.h"
 #include "InterruptibleRun.h"
-#include "app/TerminationSignals.h"
 #include "database/Connection.h"
 #include "export/CheckThread.h"
+#include "signals/TerminationSignals.h"
 
 #include <cstdio>
 #include <exception>

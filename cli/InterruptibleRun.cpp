@@ -1,6 +1,6 @@
 #include "InterruptibleRun.h"
 
-#include "app/TerminationSignals.h"
+#include "signals/TerminationSignals.h"
 
 #include <QEventLoop>
 #include <cstdio>

@@ -5,8 +5,6 @@
 #include "InterruptibleRun.h"
 #include "RunContext.h"
 #include "Terminal.h"
-#include "app/QtTranslations.h"
-#include "app/TerminationSignals.h"
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
 #include "database/Startup.h"
@@ -19,6 +17,8 @@
 #include "export/Regional.h"
 #include "export/Windows1252.h"
 #include "settings/Installation.h"
+#include "signals/TerminationSignals.h"
+#include "translations/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
