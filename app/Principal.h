@@ -75,7 +75,7 @@ public:
     TCRSQLConnection& Conexao;
     TSQLClientDataSet& cds1;
 
-    // The fiscal year read at start-up (settings key "ano", as read).
+    // The fiscal year read at start-up (settings key "ano"), UTF-8.
     std::string FiscalYear;
 
     void FormCreate();

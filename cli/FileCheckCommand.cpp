@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "InterruptibleRun.h"
 #include "database/Connection.h"
+#include "export/Windows1252.h"
 #include "signals/TerminationSignals.h"
 
 #include <cstdio>
@@ -35,7 +36,7 @@ int CheckFolder(RunSession& session, const RunChoice& choice) {
     } catch (const std::exception& failure) {
         if (watcher != nullptr)
             watcher->OnSignal(nullptr);
-        const QByteArray bytes = (QString::fromUtf8(failure.what()) + u'\n').toUtf8();
+        const QByteArray bytes = (ErrorMessageText(failure.what()) + u'\n').toUtf8();
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
         return kExitStartupFailed;
     }

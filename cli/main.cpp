@@ -94,7 +94,7 @@ int Run(const lrf::cli::Options& options) {
         startup = session.StartUp(lrf::ExecutableFolder());
     } catch (const std::exception& error) {
         lrf::cli::TakeOverSignals();
-        PrintError(QString::fromUtf8(error.what()));
+        PrintError(lrf::ErrorMessageText(error.what()));
         return lrf::cli::kExitStartupFailed;
     }
     lrf::cli::TakeOverSignals();
@@ -162,7 +162,7 @@ int Run(const lrf::cli::Options& options) {
                                                           : lrf::cli::kExitSuccess;
     } catch (const lrf::FolderInUse& error) {
         sink.EraseProgress();
-        PrintError(u"lrf-export: "_s + QString::fromUtf8(error.what()));
+        PrintError(u"lrf-export: "_s + lrf::ErrorMessageText(error.what()));
         return lrf::cli::kExitStartupFailed;
     } catch (const lrf::StatementError& error) {
         sink.EraseProgress();
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     try {
         exitCode = Run(options);
     } catch (const std::exception& error) {
-        PrintError(QString::fromUtf8(error.what()));
+        PrintError(lrf::ErrorMessageText(error.what()));
     }
     // The log is the report a script reads: when it could not be written, the run did not succeed.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

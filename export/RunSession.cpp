@@ -10,7 +10,7 @@ namespace lrf {
 
 StartupResult RunSession::StartUp(const std::string& executableFolder) {
     StartupResult result = lrf::StartUp(connection_, executableFolder);
-    fiscalYear_ = FromWindows1252(result.fiscalYear);
+    fiscalYear_ = QString::fromStdString(result.fiscalYear);
     return result;
 }
 
