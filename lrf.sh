@@ -48,7 +48,7 @@ check_format() {
   if git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     files=$(git -C "$ROOT" ls-files --cached --others --exclude-standard '*.cpp' '*.h')
   else
-    files=$(cd "$ROOT" && find settings database export app cli tools tests bench -name '*.cpp' -o -name '*.h')
+    files=$(cd "$ROOT" && find settings database export signals translations app cli tools tests bench -name '*.cpp' -o -name '*.h')
   fi
   (cd "$ROOT" && echo "$files" | xargs clang-format --dry-run --Werror) ||
     { echo "Formatting differs from .clang-format: run clang-format -i on the files above." >&2; exit 1; }

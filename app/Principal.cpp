@@ -8,20 +8,18 @@
 #include "app/HandlerGuard.h"
 #include "app/InputBlock.h"
 #include "app/QueuedExportSink.h"
-#include "app/TerminationSignals.h"
 #include "app/WindowExportSink.h"
 #include "app/WindowFont.h"
 #include "app/f_Diretorio.h"
 #include "database/Startup.h"
-#include "export/CheckThread.h"
 #include "export/DefaultFolders.h"
 #include "export/EntityFilter.h"
 #include "export/ExportRun.h"
 #include "export/ExportSteps.h"
 #include "export/ExportThread.h"
 #include "export/FolderText.h"
-#include "export/Regional.h"
 #include "export/Windows1252.h"
+#include "signals/TerminationSignals.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,7 +129,7 @@ void ShowStartupError(const char* message, const std::string& reason) {
 TFrmPrincipalLRF::TFrmPrincipalLRF(const std::string& executableFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      cds1(&Conexao), executableFolder_(executableFolder) {
+      Conexao(session_.Connection()), cds1(session_.DataSet()), executableFolder_(executableFolder) {
     FrmPrincipalLRF = this;
     BuildControls();
     SetTabOrder();
@@ -306,7 +304,7 @@ void TFrmPrincipalLRF::showEvent(QShowEvent* event) {
 }
 
 void TFrmPrincipalLRF::FormCreate() {
-    const StartupResult result = StartUp(Conexao, executableFolder_);
+    const StartupResult result = session_.StartUp(executableFolder_);
     // The client library has put in its signal handlers by now; ours replace them before any message.
     if (TerminationSignals* watcher = TerminationSignals::Instance())
         watcher->TakeOver();
@@ -331,10 +329,8 @@ void TFrmPrincipalLRF::FormCreate() {
 }
 
 void TFrmPrincipalLRF::FormShow() {
-    const EntityList list = ReadEntityList(cds1);
-    entityCodeMask_ = QString::fromStdString(list.mask);
-    for (const std::string& line : list.items) {
-        auto* item = new QListWidgetItem(FromWindows1252(line), Lista);
+    for (const EntityItem& line : session_.ReadEntities()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(line.text), Lista);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
         item->setSizeHint(QSize(0, 13));
@@ -353,20 +349,18 @@ void TFrmPrincipalLRF::SpeedButton2Click() {
     close();
 }
 
-ExportRequest TFrmPrincipalLRF::RequestFromControls() const {
-    ExportRequest request;
-    request.bimesterIndex = cbBimestre->currentIndex();
-    request.entities.reserve(static_cast<std::size_t>(Lista->count()));
+RunChoice TFrmPrincipalLRF::ChoiceFromControls() const {
+    RunChoice choice;
+    choice.bimester = cbBimestre->currentIndex() + 1;
+    choice.entityLines.reserve(static_cast<std::size_t>(Lista->count()));
     for (int i = 0; i < Lista->count(); ++i) {
         const QListWidgetItem* item = Lista->item(i);
-        request.entities.push_back({item->text().toStdString(), item->checkState() == Qt::Checked});
+        choice.entityLines.push_back({item->text().toStdString(), item->checkState() == Qt::Checked});
     }
-    request.entityCodeLength = static_cast<std::size_t>(entityCodeMask_.size());
     for (std::size_t i = 0; i < kStepCount; ++i)
-        request.ticked[i] = fileBoxes_[i]->isChecked();
-    request.folderText = edDiretorio->text();
-    request.fiscalYear = FromWindows1252(FiscalYear);
-    return request;
+        choice.files[i] = fileBoxes_[i]->isChecked();
+    choice.folderText = edDiretorio->text();
+    return choice;
 }
 
 void TFrmPrincipalLRF::BitBtn1Click() {
@@ -375,8 +369,8 @@ void TFrmPrincipalLRF::BitBtn1Click() {
     // Alt+E presses the button without the focus leaving the folder box: the run applies the box's rule
     // itself, or the file names would be glued to the folder's name.
     edDiretorioExit();
-    ExportRequest request = RequestFromControls();
-    request.checkFiles = true;
+    RunChoice choice = ChoiceFromControls();
+    choice.checkFiles = true;
     // The statements run on a thread of their own so that the window stays painted; it still takes no
     // input until the run ends.
     inputBlock_ = std::make_unique<InputBlock>(*this);
@@ -384,8 +378,8 @@ void TFrmPrincipalLRF::BitBtn1Click() {
     runSink_ = std::make_unique<WindowExportSink>(*Memo1, *PrBar, *PBAR2);
     queuedSink_ = std::make_unique<QueuedExportSink>(*runSink_, *this);
     run_ = std::make_unique<ExportThread>();
-    run_->Start(std::move(request), Conexao, cds1, *queuedSink_, RegionalSettings::FromSystem(),
-                [this](const ExportOutcome& outcome) { RunEnded(outcome); });
+    session_.StartRun(*run_, choice, *queuedSink_,
+                      [this](const ExportOutcome& outcome) { RunEnded(outcome); });
 }
 
 bool TFrmPrincipalLRF::Exporting() const {
@@ -437,12 +431,12 @@ void TFrmPrincipalLRF::closeEvent(QCloseEvent* event) {
 // The files now in the folder, for the bimester, entities and files now chosen, as --conferir checks them.
 void TFrmPrincipalLRF::BitBtn2Click() {
     edDiretorioExit(); // as the run does: the folder is always a folder
-    const ExportRequest request = RequestFromControls();
-    if (request.bimesterIndex < 0) {
+    const RunChoice choice = ChoiceFromControls();
+    if (choice.bimester < 1) {
         WindowExportSink(*Memo1, *PrBar, *PBAR2).BimesterMissing();
         return;
     }
-    const CheckRequest check = CheckRequestFor(request);
+    const CheckRequest check = session_.CheckRequestFor(choice);
     std::optional<CheckReport> report;
     {
         // On a thread of its own: the window stays painted, and closing it (or a signal) ends the check.
@@ -450,7 +444,7 @@ void TFrmPrincipalLRF::BitBtn2Click() {
         RunStop stop;
         checkStop_ = &stop;
         try {
-            report = CheckOnThread(check, Conexao, RegionalSettings::FromSystem(), stop);
+            report = session_.Check(check, stop);
         } catch (...) {
             checkStop_ = nullptr;
             throw;

@@ -5,6 +5,7 @@
 #include "export/ExportRun.h"
 #include "export/ExportSteps.h"
 #include "export/FileCheck.h"
+#include "export/RunSession.h"
 #include "settings/Installation.h"
 
 #include <QString>
@@ -67,10 +68,14 @@ public:
     QProgressBar* PBAR2;
     QPlainTextEdit* Memo1;
 
-    TCRSQLConnection Conexao;
-    TSQLClientDataSet cds1;
+private:
+    RunSession session_; // holds Conexao and cds1, and what each run takes from start-up
 
-    // The fiscal year read at start-up (settings key "ano", as read).
+public:
+    TCRSQLConnection& Conexao;
+    TSQLClientDataSet& cds1;
+
+    // The fiscal year read at start-up (settings key "ano"), UTF-8.
     std::string FiscalYear;
 
     void FormCreate();
@@ -100,12 +105,11 @@ private:
     // The file boxes in the step order of ExportSteps(), each named as its step says.
     std::array<QCheckBox*, kStepCount> fileBoxes_{};
     std::string executableFolder_;
-    QString entityCodeMask_; // "0" repeated to the longest entity code's length; set with the list
     bool startedUp_ = true;
     bool shown_ = false;
     TFrmConferencia* conferencia_ = nullptr;
     void ShowReport(const CheckReport& report);
-    ExportRequest RequestFromControls() const;
+    RunChoice ChoiceFromControls() const;
 
     // The run going on, on a thread of its own, and what the window does meanwhile.
     std::unique_ptr<WindowExportSink> runSink_;

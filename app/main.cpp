@@ -3,8 +3,8 @@
 #include "app/HandlerGuard.h"
 #include "app/PackForm.h"
 #include "app/Principal.h"
-#include "app/QtTranslations.h"
-#include "app/TerminationSignals.h"
+#include "signals/TerminationSignals.h"
+#include "translations/QtTranslations.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 
 #include "CommandLine.h"
 #include "InterruptibleRun.h"
-#include "app/TerminationSignals.h"
 #include "database/Connection.h"
-#include "export/CheckThread.h"
+#include "export/Windows1252.h"
+#include "signals/TerminationSignals.h"
 
 #include <cstdio>
 #include <exception>
@@ -20,7 +20,7 @@ void PrintReport(const CheckReport& report) {
 
 // The check runs on a thread of its own while this one waits for a signal: a signal cancels the
 // statement in progress, the reading stops at its next chunk of a file, and the program ends at once.
-int CheckFolder(const ExportRequest& request, TCRSQLConnection& connection) {
+int CheckFolder(RunSession& session, const RunChoice& choice) {
     if (const auto signal = ReceivedSignal())
         return ReportInterruption(*signal);
     RunStop stop;
@@ -28,15 +28,15 @@ int CheckFolder(const ExportRequest& request, TCRSQLConnection& connection) {
     if (watcher != nullptr)
         watcher->OnSignal([&](int) {
             stop.Request();
-            connection.Cancel();
+            session.Connection().Cancel();
         });
     std::optional<CheckReport> report;
     try {
-        report = CheckOnThread(CheckRequestFor(request), connection, RegionalSettings::FromSystem(), stop);
+        report = session.Check(session.CheckRequestFor(choice), stop);
     } catch (const std::exception& failure) {
         if (watcher != nullptr)
             watcher->OnSignal(nullptr);
-        const QByteArray bytes = (QString::fromUtf8(failure.what()) + u'\n').toUtf8();
+        const QByteArray bytes = (ErrorMessageText(failure.what()) + u'\n').toUtf8();
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
         return kExitStartupFailed;
     }

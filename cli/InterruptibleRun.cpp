@@ -1,6 +1,6 @@
 #include "InterruptibleRun.h"
 
-#include "app/TerminationSignals.h"
+#include "signals/TerminationSignals.h"
 
 #include <QEventLoop>
 #include <cstdio>
@@ -26,8 +26,7 @@ int ReportInterruption(int signal) {
     return ExitCodeForSignal(signal);
 }
 
-ExportOutcome RunUntilSignal(const ExportRequest& request, TCRSQLConnection& connection,
-                             TSQLClientDataSet& cds1, ExportSink& sink, const RegionalSettings& regional) {
+ExportOutcome RunUntilSignal(RunSession& session, const RunChoice& choice, ExportSink& sink) {
     ExportOutcome outcome;
     if (ReceivedSignal()) {
         outcome.interrupted = true;
@@ -35,7 +34,7 @@ ExportOutcome RunUntilSignal(const ExportRequest& request, TCRSQLConnection& con
     }
     QEventLoop loop;
     ExportThread thread;
-    thread.Start(request, connection, cds1, sink, regional, [&](const ExportOutcome& ended) {
+    session.StartRun(thread, choice, sink, [&](const ExportOutcome& ended) {
         outcome = ended;
         loop.quit();
     });

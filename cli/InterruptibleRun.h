@@ -2,6 +2,7 @@
 // The export run of lrf-export, on a thread of its own while the main thread waits for a signal:
 // SIGTERM, SIGINT or SIGHUP ends the run at once, and the program with 128 + the signal's number.
 #include "export/ExportThread.h"
+#include "export/RunSession.h"
 
 #include <optional>
 
@@ -19,7 +20,6 @@ int ReportInterruption(int signal);
 
 // Runs the export, unless a signal came already (then the outcome is `interrupted` and nothing ran). The
 // run's own errors come back in the outcome, beside what the run did before them.
-ExportOutcome RunUntilSignal(const ExportRequest& request, TCRSQLConnection& connection,
-                             TSQLClientDataSet& cds1, ExportSink& sink, const RegionalSettings& regional);
+ExportOutcome RunUntilSignal(RunSession& session, const RunChoice& choice, ExportSink& sink);
 
 } // namespace lrf::cli

@@ -5,20 +5,17 @@
 #include "InterruptibleRun.h"
 #include "RunContext.h"
 #include "Terminal.h"
-#include "app/QtTranslations.h"
-#include "app/TerminationSignals.h"
-#include "database/ClientDataSet.h"
-#include "database/Connection.h"
 #include "database/Startup.h"
 #include "export/DefaultFolders.h"
-#include "export/EntityFilter.h"
 #include "export/ExportError.h"
-#include "export/ExportRun.h"
 #include "export/FolderLock.h"
 #include "export/FolderText.h"
 #include "export/Regional.h"
+#include "export/RunSession.h"
 #include "export/Windows1252.h"
 #include "settings/Installation.h"
+#include "signals/TerminationSignals.h"
+#include "translations/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -90,14 +87,14 @@ int Run(const lrf::cli::Options& options) {
         lrf::UseSettingsFile(file);
     }
 
-    lrf::TCRSQLConnection conexao;
+    lrf::RunSession session;
     lrf::StartupResult startup;
     try {
-        lrf::ApplyDesignTimeSettings(conexao);
-        startup = lrf::StartUp(conexao, lrf::ExecutableFolder());
+        lrf::ApplyDesignTimeSettings(session.Connection());
+        startup = session.StartUp(lrf::ExecutableFolder());
     } catch (const std::exception& error) {
         lrf::cli::TakeOverSignals();
-        PrintError(QString::fromUtf8(error.what()));
+        PrintError(lrf::ErrorMessageText(error.what()));
         return lrf::cli::kExitStartupFailed;
     }
     lrf::cli::TakeOverSignals();
@@ -110,48 +107,43 @@ int Run(const lrf::cli::Options& options) {
         return lrf::cli::kExitStartupFailed;
     }
 
-    lrf::TSQLClientDataSet cds1(&conexao);
-    lrf::ExportRequest request;
-    request.bimesterIndex = options.bimester - 1;
-    request.ticked = options.ticked;
-    request.folderText = lrf::WithFinalSeparator(options.folderText.value_or(lrf::DefaultOutputFolder()));
-    request.fiscalYear = lrf::FromWindows1252(startup.fiscalYear);
+    lrf::RunChoice choice;
+    choice.bimester = options.bimester;
+    choice.entityCodes = options.entityCodes;
+    choice.files = options.ticked;
+    choice.folderText = lrf::WithFinalSeparator(options.folderText.value_or(lrf::DefaultOutputFolder()));
 
     lrf::cli::ConsoleSink sink(lrf::cli::IsTerminal(stderr));
     QStringList notProduced; // after the error that ended the run, the files it did not produce
     try {
-        const lrf::EntityList list = lrf::ReadEntityList(cds1);
-        request.entityCodeLength = list.mask.size();
-        for (const std::string& item : list.items)
-            request.entities.push_back({lrf::FromWindows1252(item).toStdString(), false});
+        const std::vector<lrf::EntityItem>& entities = session.ReadEntities();
         if (options.listEntities) {
-            for (const lrf::EntityItem& entity : request.entities)
+            for (const lrf::EntityItem& entity : entities)
                 PrintLine(QString::fromStdString(entity.text));
             return lrf::cli::kExitSuccess;
         }
-        if (const auto missing =
-                lrf::TickCodes(request.entities, request.entityCodeLength, options.entityCodes)) {
+        if (const auto missing = session.MissingEntityCode(options.entityCodes)) {
             QStringList codes;
-            for (const lrf::EntityItem& entity : request.entities)
+            for (const lrf::EntityItem& entity : entities)
                 codes << lrf::cli::EntityCodeText(entity);
             return UsageFailure(
                 u"entidade %1 não encontrada em TABEMPRESA; as entidades são: %2"_s.arg(*missing).arg(
                     codes.isEmpty() ? u"nenhuma"_s : codes.join(u", "_s)));
         }
 
-        const lrf::RegionalSettings regional = lrf::RegionalSettings::FromSystem();
-        if (const QString notice = lrf::DecimalSeparatorNotice(regional); !notice.isEmpty())
+        if (const QString notice = lrf::DecimalSeparatorNotice(session.ReadRegionalSettings());
+            !notice.isEmpty())
             PrintError(notice);
         if (options.checkOnly)
-            return lrf::cli::CheckFolder(request, conexao);
-        request.checkFiles = options.checkAfterRun;
-        if (const QString missing = MissingParent(request.folderText); !missing.isEmpty()) {
+            return lrf::cli::CheckFolder(session, choice);
+        choice.checkFiles = options.checkAfterRun;
+        if (const QString missing = MissingParent(choice.folderText); !missing.isEmpty()) {
             PrintError(u"lrf-export: a pasta "_s + missing +
                        u" não existe: a pasta de saída só é criada dentro de uma pasta que já existe"_s);
             return lrf::cli::kExitStartupFailed;
         }
-        PrintLine(lrf::cli::RunContextLine(request, QDateTime::currentDateTime()));
-        const lrf::ExportOutcome outcome = lrf::cli::RunUntilSignal(request, conexao, cds1, sink, regional);
+        PrintLine(lrf::cli::RunContextLine(session.RequestFor(choice), QDateTime::currentDateTime()));
+        const lrf::ExportOutcome outcome = lrf::cli::RunUntilSignal(session, choice, sink);
         notProduced = lrf::NotProducedLines(outcome.result);
         if (outcome.interrupted) {
             sink.EraseProgress();
@@ -170,7 +162,7 @@ int Run(const lrf::cli::Options& options) {
                                                           : lrf::cli::kExitSuccess;
     } catch (const lrf::FolderInUse& error) {
         sink.EraseProgress();
-        PrintError(u"lrf-export: "_s + QString::fromUtf8(error.what()));
+        PrintError(u"lrf-export: "_s + lrf::ErrorMessageText(error.what()));
         return lrf::cli::kExitStartupFailed;
     } catch (const lrf::StatementError& error) {
         sink.EraseProgress();
@@ -209,7 +201,7 @@ int main(int argc, char** argv) {
     try {
         exitCode = Run(options);
     } catch (const std::exception& error) {
-        PrintError(QString::fromUtf8(error.what()));
+        PrintError(lrf::ErrorMessageText(error.what()));
     }
     // The log is the report a script reads: when it could not be written, the run did not succeed.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -4,6 +4,7 @@
 #include "database/DatabaseError.h"
 #include "database/FieldConversion.h"
 #include "settings/AsciiText.h"
+#include "settings/Windows1252Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +16,11 @@ namespace lrf {
 namespace {
 
 const driver::Value kNull{};
+
+// A column's name and value are the database's bytes; the error tells them in UTF-8, as every error does.
+template <class Error> Error FieldError(const std::string& text) {
+    return Error(Utf8FromSettingsText(text));
+}
 
 const char* KindName(driver::Value::Kind kind) {
     switch (kind) {
@@ -84,21 +90,23 @@ std::int64_t TField::AsInteger() const {
     case Kind::Fixed:
         if (const auto whole = WholeNumber(value.fixed, value.scale))
             return *whole;
-        throw DatabaseError("Field '" + name + "': " + FixedText(value.fixed, value.scale) +
-                            " is not an integer");
+        throw FieldError<DatabaseError>("Field '" + name + "': " + FixedText(value.fixed, value.scale) +
+                                        " is not an integer");
     case Kind::Float: {
         if (std::isfinite(value.real) && value.real == std::trunc(value.real) &&
             value.real >= -9223372036854775808.0 && value.real < 9223372036854775808.0)
             return static_cast<std::int64_t>(value.real);
-        throw DatabaseError("Field '" + name + "': " + ValueText(value) + " is not an integer");
+        throw FieldError<DatabaseError>("Field '" + name + "': " + ValueText(value) + " is not an integer");
     }
     case Kind::Text:
     case Kind::Other:
         if (const auto whole = ParseInteger(value.text))
             return *whole;
-        throw DatabaseError("Field '" + name + "': '" + value.text + "' is not a valid integer value");
+        throw FieldError<DatabaseError>("Field '" + name + "': '" + value.text +
+                                        "' is not a valid integer value");
     default:
-        throw DatabaseError("Field '" + name + "': " + KindName(value.kind) + " is not an integer");
+        throw FieldError<DatabaseError>("Field '" + name + "': " + KindName(value.kind) +
+                                        " is not an integer");
     }
 }
 
@@ -113,27 +121,32 @@ Currency TField::AsCurrency() const {
         try {
             return FixedToCurrency(value.fixed, value.scale);
         } catch (const CurrencyOverflow&) {
-            throw CurrencyOverflow("Field '" + name + "': " + FixedText(value.fixed, value.scale) +
-                                   " is out of the currency range");
+            throw FieldError<CurrencyOverflow>("Field '" + name +
+                                               "': " + FixedText(value.fixed, value.scale) +
+                                               " is out of the currency range");
         }
     case Kind::Float:
         if (const auto money = FloatToCurrency(value.real))
             return *money;
-        throw CurrencyOverflow("Field '" + name + "': " + ValueText(value) + " is out of the currency range");
+        throw FieldError<CurrencyOverflow>("Field '" + name + "': " + ValueText(value) +
+                                           " is out of the currency range");
     case Kind::Text:
     case Kind::Other: {
         std::optional<Currency> money;
         try {
             money = ParseCurrency(value.text);
         } catch (const CurrencyOverflow&) {
-            throw CurrencyOverflow("Field '" + name + "': '" + value.text + "' is out of the currency range");
+            throw FieldError<CurrencyOverflow>("Field '" + name + "': '" + value.text +
+                                               "' is out of the currency range");
         }
         if (money)
             return *money;
-        throw DatabaseError("Field '" + name + "': '" + value.text + "' is not a valid currency value");
+        throw FieldError<DatabaseError>("Field '" + name + "': '" + value.text +
+                                        "' is not a valid currency value");
     }
     default:
-        throw DatabaseError("Field '" + name + "': " + KindName(value.kind) + " is not a currency value");
+        throw FieldError<DatabaseError>("Field '" + name + "': " + KindName(value.kind) +
+                                        " is not a currency value");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "database/DynamicLibrary.h"
 #include "settings/AsciiText.h"
 #include "settings/Installation.h"
+#include "settings/Windows1252Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,8 +29,10 @@ template <typename Call> auto CallModule(Call&& call) -> decltype(call()) {
         return call();
     } catch (const std::bad_alloc&) {
         throw std::bad_alloc();
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(Utf8FromSettingsText(e.what()), e.Code());
     } catch (const std::exception& e) {
-        throw DatabaseError(e.what());
+        throw DatabaseError(Utf8FromSettingsText(e.what()));
     } catch (...) {
         throw DatabaseError("The database driver failed without a message");
     }

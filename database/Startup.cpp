@@ -49,7 +49,7 @@ StartupResult StartUp(TCRSQLConnection& conexao, const std::string& executableFo
 
     const std::string ano = ReadKorvSetting("ano");
     const std::string dll = ReadKorvSetting("DLL");
-    result.fiscalYear = ano;
+    result.fiscalYear = Utf8FromWindows1252(ano);
     const std::string databaseFileName = "KORV" + ano + ".FDB";
 
     const std::string databasePath = ProbedDatabasePath(databaseFileName, "D");
@@ -74,7 +74,7 @@ StartupResult StartUp(TCRSQLConnection& conexao, const std::string& executableFo
         conexao.Open();
     } catch (const std::exception& error) {
         result.outcome = StartupResult::Outcome::OpenFailed;
-        result.openError = error.what();
+        result.openError = Utf8FromSettingsText(error.what()); // the connection gives UTF-8 already
     }
     return result;
 }

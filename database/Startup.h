@@ -15,6 +15,7 @@ extern const char* const kStartupErrorCaption; // "Erro na Base de Dados"
 struct StartupResult {
     enum class Outcome { Connected, DriverMissing, DatabaseNotFound, OpenFailed };
     Outcome outcome = Outcome::Connected;
+    // Every text UTF-8, converted here from the settings' and the database's bytes.
     std::string fiscalYear; // set once the driver file was found
     std::string openError;  // OpenFailed: the error's own text
     // DriverMissing and DatabaseNotFound: why, beside the fixed message (the folder searched, or the

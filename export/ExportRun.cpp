@@ -147,9 +147,12 @@ QString ClearFailedFile(const QString& path) {
 
 } // namespace
 
-CheckRequest CheckRequestFor(const ExportRequest& request, std::vector<WrittenFile> written) {
+namespace {
+
+CheckRequest CheckRequestIn(const Period& period, const ExportRequest& request,
+                            std::vector<WrittenFile> written) {
     CheckRequest check;
-    check.period = PeriodOfBimester(request.bimesterIndex + 1, request.fiscalYear);
+    check.period = period;
     check.bimester = request.bimesterIndex + 1;
     check.entities = request.entities;
     check.entityCodeLength = request.entityCodeLength;
@@ -160,6 +163,13 @@ CheckRequest CheckRequestFor(const ExportRequest& request, std::vector<WrittenFi
     check.written = std::move(written);
     check.stop = request.stop;
     return check;
+}
+
+} // namespace
+
+CheckRequest CheckRequestFor(const ExportRequest& request, std::vector<WrittenFile> written) {
+    return CheckRequestIn(PeriodOfBimester(request.bimesterIndex + 1, request.fiscalYear), request,
+                          std::move(written));
 }
 
 QStringList NotProducedLines(const ExportResult& result) {
@@ -313,7 +323,7 @@ void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLC
     sink.AppendLog(QString::number(result.filesFailed) + u" arquivo(s) não criado(s) por algum erro!"_s);
 
     if (request.checkFiles) {
-        const CheckRequest check = CheckRequestFor(request, result.written);
+        const CheckRequest check = CheckRequestIn(period, request, result.written);
         if (!snapshot && std::ranges::find(check.wanted, true) != check.wanted.end())
             snapshot.emplace(connection);
         result.report = CheckFiles(check, connection, regional);

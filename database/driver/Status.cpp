@@ -9,7 +9,7 @@ namespace lrf::driver {
 
 void Status::checkException(Status* status) {
     if (status->dirty && (status->getState() & Firebird::IStatus::STATE_ERRORS))
-        throw DatabaseError(status->Text());
+        throw DatabaseError(status->Text(), status->Code());
 }
 
 std::string Status::Text() const {
@@ -26,6 +26,11 @@ std::string Status::Text() const {
         }
         buffer.resize(buffer.size() * 4);
     }
+}
+
+long Status::Code() const {
+    const intptr_t* errors = status->getErrors();
+    return errors != nullptr && errors[0] == isc_arg_gds ? static_cast<long>(errors[1]) : 0;
 }
 
 } // namespace lrf::driver

@@ -19,6 +19,8 @@ public:
     static void checkException(Status* status);
     // Firebird's text for the errors held now.
     std::string Text() const;
+    // Firebird's code of the first error held now; 0 when there is none.
+    long Code() const;
 
 private:
     Firebird::IUtil* util_;

@@ -6,9 +6,9 @@
 #include "app/HandlerGuard.h"
 #include "app/PackForm.h"
 #include "app/Principal.h"
-#include "app/QtTranslations.h"
 #include "database/Startup.h"
 #include "settings/Installation.h"
+#include "translations/QtTranslations.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>

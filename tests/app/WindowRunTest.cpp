@@ -6,9 +6,9 @@
 
 #include "app/EndOnSignal.h"
 #include "app/Principal.h"
-#include "app/TerminationSignals.h"
 #include "export/FolderLock.h"
 #include "settings/Installation.h"
+#include "signals/TerminationSignals.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -95,6 +95,45 @@ TEST_F(ConnectionTest, QueryErrorCarriesFirebirdsMessage) {
     EXPECT_EQ(connection.Query("SELECT COUNT(*) FROM ITEMS").At(0, 0).fixed, 2);
 }
 
+// An error reaches the program with Firebird's code beside a UTF-8 text, whatever bytes the database
+// or the statement put in it; the program's own errors have no code.
+TEST_F(ConnectionTest, ErrorsCarryFirebirdsCodeAndUtf8Text) {
+    constexpr long kDsqlError = 335544569;    // isc_dsql_error: "Dynamic SQL Error"
+    constexpr long kConvertError = 335544334; // isc_convert_error: "conversion error from string"
+    struct Case {
+        const char* name;
+        std::function<void(TCRSQLConnection&)> fail;
+        long code;
+        std::string part; // UTF-8
+    };
+    const Case cases[] = {
+        {"unknown table", [](TCRSQLConnection& c) { c.Query("SELECT * FROM NO_SUCH_TABLE"); }, kDsqlError,
+         "NO_SUCH_TABLE"},
+        {"stored value in Windows-1252",
+         [](TCRSQLConnection& c) { c.Query("SELECT CAST(V AS INTEGER) FROM TEXTS WHERE ID = 1"); },
+         kConvertError, "C\xC3\xA2mara"},
+        {"value in Windows-1252",
+         [](TCRSQLConnection& c) {
+             TSQLClientDataSet dataSet(&c);
+             dataSet.CommandText = "SELECT V FROM TEXTS WHERE ID = 1";
+             dataSet.Open();
+             dataSet.FieldByName("V").AsInteger();
+         },
+         0, "Field 'V': 'C\xC3\xA2mara' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCRSQLConnection connection = Open();
+        try {
+            c.fail(connection);
+            ADD_FAILURE() << "no error";
+        } catch (const lrf::DatabaseError& error) {
+            EXPECT_EQ(error.Code(), c.code);
+            EXPECT_NE(std::string(error.what()).find(c.part), std::string::npos) << error.what();
+        }
+    }
+}
+
 struct OpenFailure {
     const char* name;
     std::function<void(TCRSQLConnection&)> change;

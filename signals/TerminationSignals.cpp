@@ -1,4 +1,4 @@
-#include "app/TerminationSignals.h"
+#include "signals/TerminationSignals.h"
 
 #include <QObject>
 #include <csignal>

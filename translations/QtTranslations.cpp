@@ -1,4 +1,4 @@
-#include "app/QtTranslations.h"
+#include "translations/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
