@@ -162,7 +162,8 @@ QString NotCompared(const CheckContext& context, const CheckDefinition& check) {
     unsigned unknown = 0;
     if (check.figures)
         for (std::size_t f = 0; f < kFileCount; ++f)
-            if (context.files[f].wanted && !context.figures.failure[f].isEmpty() &&
+            if ((check.fromDatabase ? context.files[f].wanted : context.files[f].Usable()) &&
+                !context.figures.failure[f].isEmpty() &&
                 (needs[0] == kEachFile ||
                  std::ranges::any_of(needs, [f](unsigned set) { return (set & (1u << f)) != 0; })))
                 unknown |= 1u << f;

@@ -226,6 +226,10 @@ void AgainstDatabase(const CheckContext& c, CheckOutput& out) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto file = static_cast<FileIndex>(f);
         const FileOnDisk& disk = c.files[f];
+        // The file is told missing by E01; why its figures are missing too is said here, once.
+        if (disk.wanted && !disk.Usable() && !c.figures.failure[f].isEmpty())
+            out.notes << FileName(file) + u": o banco não deu os valores para conferir: "_s +
+                             c.figures.failure[f];
         if (!disk.Usable())
             continue;
         if (!c.figures.failure[f].isEmpty()) {
