@@ -120,6 +120,7 @@ struct Figures {
     std::map<FileIndex, LeftOut> leftOut;
     // W03's rows to open, under each excess it lists.
     std::map<ExecutionExcess, QStringList> executionRows;
+    QString executionFailure; // why they could not be read
 
     bool recdisRows = false, recorcRows = false, desdisRows = false;
 };

@@ -194,12 +194,20 @@ void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection) {
                         rows[{file, key, false}] = reader.OverAllocation(KeyCondition(file, key));
                 }
             }
-        } catch (const DatabaseError&) {
+        } catch (const ExportInterrupted&) {
+            throw;
+        } catch (const std::exception& error) {
             if (context.request.stop != nullptr && context.request.stop->Requested())
                 throw ExportInterrupted();
-            if (std::string_view(number) == "D.NUMEMP")
+            if (std::string_view(number) == "D.NUMEMP" &&
+                dynamic_cast<const DatabaseError*>(&error) != nullptr)
                 continue; // an installation without NUMEMP
-            throw;
+            // Only these rows are lost: the sums, and so the excesses themselves, stand.
+            figures.executionFailure =
+                dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
+                    ? u"valores além do que a conferência soma"_s
+                    : QString::fromUtf8(error.what()).split(u'\n', Qt::SkipEmptyParts).join(u' ');
+            return;
         }
         figures.executionRows = std::move(rows);
         return;

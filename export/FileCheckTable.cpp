@@ -458,6 +458,8 @@ void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
         }
         if (rows.size() > kRowsListed)
             listed << u"... e mais %1"_s.arg(rows.size() - kRowsListed);
+        if (!c.figures.executionFailure.isEmpty())
+            listed << u"o banco não deu os empenhos e as fichas a abrir: "_s + c.figures.executionFailure;
         if (!rows.isEmpty())
             out.push_back(Finding(file, u"execução do ano acima do empenho ou da dotação"_s, listed));
     }

@@ -361,6 +361,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "            nenhuma ficha passa da sua dotação atualizada; os maiores empenhos:\n"
                   "            empenho 2 (PKEMP), entidade 1, de 02/04/2024, ficha 2: 50,00\n"
                   "            empenho 22 (PKEMP), entidade 1, de 12/03/2024, ficha 2: 10,00"},
+        // Dates stored with their time, which the statements naming the commitments cannot shorten: the
+        // excess is still told, with why its commitments are not, and no file loses its figures.
+        CheckCase{"W03RowsRefused",
+                  {"ALTER TABLE DESPES ALTER DATAE TYPE TIMESTAMP",
+                   "INSERT INTO LIQUID VALUES (2, 60, '2024-04-20')"},
+                  nullptr,
+                  {"W03"},
+                  "DES_RZDA.TXT",
+                  "        3.3.90.39: liquidado 60,00 acima do empenhado 50,00\n"
+                  "        o banco não deu os empenhos e as fichas a abrir: arithmetic exception, numeric "
+                  "overflow, or "
+                  "string truncation -string right truncation -expected length 10, actual 24"},
         // Where the installation numbers its commitments, the number is the one the accountant searches by.
         CheckCase{
             "W03Numbered",
