@@ -116,7 +116,8 @@ struct Reader {
              " AND D.DATAE>='", yearStart, "' AND D.DATAE<='", end, "' AND L.LIQUIDADO>D.VADEM", clause});
         QStringList rows;
         const int count = Count(connection, from);
-        EachRow(connection, Join({CommitmentColumns(), ", L.LIQUIDADO", from, " ORDER BY D.DATAE, D.FICHA"}),
+        EachRow(connection,
+                Join({CommitmentColumns(), ", L.LIQUIDADO", from, " ORDER BY D.DATAE, D.FICHA, D.PKEMP"}),
                 [&](const TSQLClientDataSet& row) {
                     rows << u"    %1: empenhado %2, liquidado %3"_s.arg(
                         Commitment(row), MoneyDisplay(row.FieldByName("VADEM").AsCurrency()),
@@ -155,7 +156,7 @@ struct Reader {
         const int count = Count(connection, commitments);
         rows << u"    nenhuma ficha passa da sua dotação atualizada; os maiores empenhos:"_s;
         EachRow(connection,
-                Join({CommitmentColumns(), commitments, " ORDER BY D.VADEM DESC, D.DATAE, D.FICHA"}),
+                Join({CommitmentColumns(), commitments, " ORDER BY D.VADEM DESC, D.DATAE, D.FICHA, D.PKEMP"}),
                 [&](const TSQLClientDataSet& row) {
                     rows << u"    %1: %2"_s.arg(Commitment(row),
                                                 MoneyDisplay(row.FieldByName("VADEM").AsCurrency()));

@@ -171,6 +171,16 @@ TEST_P(FileCheckTest, FiresExactlyItsCheck) {
         << text;
 }
 
+// Thirty-two commitments of one item, each liquidated past its amount.
+std::vector<std::string> ManyOverLiquidated() {
+    std::vector<std::string> rows;
+    for (int key = 101; key <= 132; ++key) {
+        rows.push_back("INSERT INTO DESPES VALUES (2, " + std::to_string(key) + ", 1, '2024-03-01')");
+        rows.push_back("INSERT INTO LIQUID VALUES (" + std::to_string(key) + ", 3, '2024-03-02')");
+    }
+    return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Checks, FileCheckTest,
     ::testing::Values(
@@ -335,6 +345,19 @@ INSTANTIATE_TEST_SUITE_P(
             "        04/122: liquidado 60,00 acima do empenhado 50,00\n"
             "            empenho 2 (PKEMP), entidade 1, de 02/04/2024, ficha 2: empenhado 50,00, liquidado "
             "60,00"},
+        // More commitments than a finding lists: the first thirty, then how many more.
+        CheckCase{"W03ManyCommitments",
+                  ManyOverLiquidated(),
+                  nullptr,
+                  {"W03"},
+                  "DES_RZDA.TXT",
+                  "        3.3.90.39: liquidado 96,00 acima do empenhado 82,00\n"
+                  "            empenho 101 (PKEMP), entidade 1, de 01/03/2024, ficha 2: empenhado 1,00, "
+                  "liquidado 3,00",
+                  "            empenho 130 (PKEMP), entidade 1, de 01/03/2024, ficha 2: empenhado 1,00, "
+                  "liquidado 3,00\n"
+                  "            ... e mais 2 empenho(s)\n"
+                  "    DFS_RZDA.TXT: execução do ano acima do empenho ou da dotação"},
         // Committed beyond an item's updated allocation (500 and 20 in January): the item is named.
         CheckCase{"W03Allocation",
                   {"INSERT INTO DESPES VALUES (2, 21, 600, '2024-03-10')"},
