@@ -87,6 +87,21 @@ struct ExpenseGroup {
     Currency alt1, alt2, altTo1, altTo2; // alterations in each month; and up to each month's end
 };
 
+// The year's execution of one category or one function and subfunction, up to the bimester's end.
+struct ExecutionSums {
+    Currency committed, liquidated, allocation; // allocation: updated to the bimester's end
+    bool OverLiquidated() const { return liquidated.Units() > committed.Units(); }
+    bool OverAllocation() const { return committed.Units() > allocation.Units(); }
+};
+
+// One excess W03 tells: of DES_RZDA by category {CATEC}, or of DFS_RZDA by {FUNCAO, SUBFUNCAO}.
+struct ExecutionExcess {
+    FileIndex file;
+    std::vector<std::string> key;
+    bool liquidated; // liquidated above committed; else committed above the updated allocation
+    auto operator<=>(const ExecutionExcess&) const = default;
+};
+
 struct Figures {
     std::array<std::optional<FileFigures>, kFileCount> expected;
     std::array<QString, kFileCount> failure; // why the figures could not be had
@@ -103,6 +118,9 @@ struct Figures {
         int count = 0;
     };
     std::map<FileIndex, LeftOut> leftOut;
+    // W03's rows to open, under each excess it lists.
+    std::map<ExecutionExcess, QStringList> executionRows;
+    QString executionFailure; // why they could not be read
 
     bool recdisRows = false, recorcRows = false, desdisRows = false;
 };
@@ -135,6 +153,7 @@ struct CheckDefinition {
     CheckFunction run;
     FileSets needs;            // empty: the check needs no file read (it tells the missing ones itself)
     bool fromDatabase = false; // compares the database's figures only: its files need be asked for, not read
+    bool figures = false; // uses the database's figures of its files: not compared where they were not had
 };
 
 std::span<const CheckDefinition> CheckTable();
@@ -142,6 +161,13 @@ std::span<const CheckDefinition> CheckTable();
 // Reading the folder and the database.
 void ReadFiles(CheckContext& context);
 void ReadFigures(CheckContext& context, TCRSQLConnection& connection);
+
+// W03: the sums of each category (kDesRzda) or pair (kDfsRzda) from the ticked entities' groups, and
+// the key as the report names it ("3.3.90.39", "04/122").
+std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& figures, FileIndex file);
+QString ExecutionName(const std::vector<std::string>& key);
+// Reads the rows behind each excess the sums show, for the files read whole, into executionRows.
+void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection);
 
 // Shared by checks and report.
 QString FileName(FileIndex file);

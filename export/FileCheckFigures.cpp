@@ -151,7 +151,7 @@ void Guarded(CheckContext& context, std::initializer_list<FileIndex> files,
         // A statement cancelled by a stop fails with the database's own error: the stop is what ended it.
         if (context.request.stop != nullptr && context.request.stop->Requested())
             throw ExportInterrupted();
-        why = QString::fromUtf8(error.what());
+        why = QString::fromUtf8(error.what()).split(u'\n', Qt::SkipEmptyParts).join(u' '); // one report line
     }
     for (FileIndex file : files) {
         context.figures.expected[file].reset();
@@ -534,6 +534,8 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
         Guarded(context, {kDesOrcd, kDesRzda, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd}, [&] {
             ReadExpense(context, connection, dates, movements);
             ExpenseFiles(context);
+            if (movements)
+                ReadExecutionRows(context, connection);
         });
     }
     // Figures of files not asked for are not checked.

@@ -158,7 +158,16 @@ QString NotCompared(const CheckContext& context, const CheckDefinition& check) {
         if (!anyAsked)
             missing = all;
     }
-    if (missing == 0)
+    // Figures the database did not give: E04 says why, and a check that compares them says it lacked them.
+    unsigned unknown = 0;
+    if (check.figures)
+        for (std::size_t f = 0; f < kFileCount; ++f)
+            if ((check.fromDatabase ? context.files[f].wanted : context.files[f].Usable()) &&
+                !context.figures.failure[f].isEmpty() &&
+                (needs[0] == kEachFile ||
+                 std::ranges::any_of(needs, [f](unsigned set) { return (set & (1u << f)) != 0; })))
+                unknown |= 1u << f;
+    if (missing == 0 && unknown == 0)
         return {};
     unsigned absent = 0, partial = 0;
     for (std::size_t f = 0; f < kFileCount; ++f)
@@ -169,6 +178,8 @@ QString NotCompared(const CheckContext& context, const CheckDefinition& check) {
         parts << u"falta "_s + NamesOf(absent);
     if (partial != 0)
         parts << NamesOf(partial) + u" não foi lido inteiro"_s;
+    if (unknown != 0)
+        parts << u"o banco não deu os valores de "_s + NamesOf(unknown) + u" (veja E04)"_s;
     return u"não conferido: "_s + parts.join(u"; "_s);
 }
 

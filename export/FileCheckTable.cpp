@@ -159,9 +159,19 @@ void UniqueKeys(const CheckContext& c, CheckOutput& out) {
         if (!disk.Usable() || Layout(file).keyRepeats)
             continue;
         Rows rows;
+        // Without the database's codes, a repeated revenue code may be two stored codes written alike (W07).
+        const bool codesUnknown = (file == kRecOrcd || file == kRecRzda) && !c.figures.failure[f].isEmpty();
+        int unjudged = 0;
         for (const auto& [key, sum] : SumByKey(disk, Layout(file).Amounts()))
-            if (sum.lines > 1 && !ExplainedByW07(c, file, key))
+            if (sum.lines > 1 && codesUnknown)
+                ++unjudged;
+            else if (sum.lines > 1 && !ExplainedByW07(c, file, key))
                 rows << u"%1 aparece em %2 linhas"_s.arg(KeyText(key)).arg(sum.lines);
+        if (unjudged > 0)
+            out.notes
+                << u"%1: %2 código(s) repetido(s) não julgado(s): o banco não deu os seus códigos (veja E04)"_s
+                       .arg(FileName(file))
+                       .arg(unjudged);
         if (file == kDsoOrcd || file == kDsaOrcd) {
             const std::set<std::string> keys = Keys(disk);
             for (const health::StatementLine& line : health::StatementLines())
@@ -216,6 +226,10 @@ void AgainstDatabase(const CheckContext& c, CheckOutput& out) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto file = static_cast<FileIndex>(f);
         const FileOnDisk& disk = c.files[f];
+        // The file is told missing by E01; why its figures are missing too is said here, once.
+        if (disk.wanted && !disk.Usable() && !c.figures.failure[f].isEmpty())
+            out.notes << FileName(file) + u": o banco não deu os valores para conferir: "_s +
+                             c.figures.failure[f];
         if (!disk.Usable())
             continue;
         if (!c.figures.failure[f].isEmpty()) {
@@ -262,14 +276,75 @@ void AgainstDatabase(const CheckContext& c, CheckOutput& out) {
 
 // ---- Warnings: hold when the accounting data is consistent ------------------------------------------
 
+QString CategoryText(const ExpenseGroup& g) {
+    return g.catec ? KeyText(*g.catec) : u"(sem categoria)"_s;
+}
+QString PairText(const ExpenseGroup& g) {
+    return (g.funcao ? KeyText(*g.funcao) : u"(nula)"_s) + u"/"_s +
+           (g.subfuncao ? KeyText(*g.subfuncao) : u"(nula)"_s);
+}
+
+// Where a group of items is to be found in the accounting system: its category and its function.
+QString GroupText(const ExpenseGroup& g) {
+    return u"categoria %1, função %2"_s.arg(CategoryText(g), PairText(g));
+}
+
+// The categories and pairs with a line of their own in DES_RZDA and DFS_RZDA: those of EXTRA 'N' items.
+struct ExecutionLines {
+    std::set<std::string> categories;
+    std::set<std::pair<std::string, std::string>> pairs;
+    explicit ExecutionLines(const std::vector<ExpenseGroup>& groups) {
+        for (const ExpenseGroup& g : groups) {
+            if (g.extraN && g.catec)
+                categories.insert(*g.catec);
+            if (g.extraN && g.funcao && g.subfuncao)
+                pairs.insert({*g.funcao, *g.subfuncao});
+        }
+    }
+    bool HasCategory(const ExpenseGroup& g) const { return g.catec && categories.contains(*g.catec); }
+    bool HasPair(const ExpenseGroup& g) const {
+        return g.funcao && g.subfuncao && pairs.contains({*g.funcao, *g.subfuncao});
+    }
+};
+
+// Amounts of groups summed under the text that names them, listed as "text: amount suffix".
+class GroupAmounts {
+public:
+    void Add(const ExpenseGroup& g, Currency amount) {
+        if (amount.Units() != 0)
+            amounts_[GroupText(g)] = amounts_[GroupText(g)] + amount;
+    }
+    // `text` holds %1 for the amount.
+    void ListInto(Rows& rows, const QString& text) const {
+        for (const auto& [name, amount] : amounts_)
+            rows << name + u": "_s + text.arg(MoneyDisplay(amount));
+    }
+
+private:
+    std::map<QString, Currency> amounts_;
+};
+
 void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
     const FileOnDisk& desOrcd = c.files[kDesOrcd];
     const FileOnDisk& dfsOrcd = c.files[kDfsOrcd];
-    if (desOrcd.Usable() && dfsOrcd.Usable() && TotalCents(desOrcd, 0) != TotalCents(dfsOrcd, 0))
-        out.push_back(Finding(kDfsOrcd, u"a dotação por categoria difere da dotação por função"_s,
-                              {u"DES_ORCD.TXT %1, DFS_ORCD.TXT %2, diferença %3"_s.arg(
-                                  Money(TotalCents(desOrcd, 0)), Money(TotalCents(dfsOrcd, 0)),
-                                  Money(TotalCents(desOrcd, 0) - TotalCents(dfsOrcd, 0)))}));
+    if (desOrcd.Usable() && dfsOrcd.Usable() && TotalCents(desOrcd, 0) != TotalCents(dfsOrcd, 0)) {
+        Rows rows;
+        rows << u"DES_ORCD.TXT %1, DFS_ORCD.TXT %2, diferença %3"_s.arg(
+            Money(TotalCents(desOrcd, 0)), Money(TotalCents(dfsOrcd, 0)),
+            Money(TotalCents(desOrcd, 0) - TotalCents(dfsOrcd, 0)));
+        // The items one total counts and the other does not.
+        GroupAmounts categoryOnly, functionOnly;
+        for (const ExpenseGroup& g : c.figures.expense) {
+            if (g.catec && !g.extraN)
+                categoryOnly.Add(g, g.dotac);
+            if (!g.catec && g.extraN)
+                functionOnly.Add(g, g.dotac);
+        }
+        categoryOnly.ListInto(rows, u"dotação %1 de fichas de EXTRA diferente de N, só em DES_ORCD.TXT"_s);
+        functionOnly.ListInto(rows, u"dotação %1 de fichas sem categoria econômica, só em DFS_ORCD.TXT"_s);
+        out.push_back(
+            Finding(kDfsOrcd, u"a dotação por categoria difere da dotação por função"_s, Listed(rows)));
+    }
     const FileOnDisk& desRzda = c.files[kDesRzda];
     const FileOnDisk& dfsRzda = c.files[kDfsRzda];
     if (!desRzda.Usable() || !dfsRzda.Usable())
@@ -285,17 +360,22 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
             rows << u"%1: DES_RZDA.TXT %2, DFS_RZDA.TXT %3, diferença %4"_s.arg(
                 AmountName(kDesRzda, m.des, c.request.period), Money(des), Money(dfs), Money(des - dfs));
     }
-    if (!rows.isEmpty())
-        out.push_back(
-            Finding(kDfsRzda, u"a execução por categoria difere da execução por função"_s, Listed(rows)));
-}
-
-QString CategoryText(const ExpenseGroup& g) {
-    return g.catec ? KeyText(*g.catec) : u"(sem categoria)"_s;
-}
-QString PairText(const ExpenseGroup& g) {
-    return (g.funcao ? KeyText(*g.funcao) : u"(nula)"_s) + u"/"_s +
-           (g.subfuncao ? KeyText(*g.subfuncao) : u"(nula)"_s);
+    if (rows.isEmpty())
+        return;
+    // The items whose movements reach one file and not the other (those reaching neither are W02's).
+    const ExecutionLines lines(c.figures.expense);
+    GroupAmounts categoryOnly, functionOnly;
+    for (const ExpenseGroup& g : c.figures.expense) {
+        const Currency moved = g.emp1 + g.emp2 + g.liq1 + g.liq2;
+        if (lines.HasCategory(g) && !lines.HasPair(g))
+            categoryOnly.Add(g, moved);
+        if (!lines.HasCategory(g) && lines.HasPair(g))
+            functionOnly.Add(g, moved);
+    }
+    categoryOnly.ListInto(rows, u"empenhado e liquidado no bimestre %1, só em DES_RZDA.TXT"_s);
+    functionOnly.ListInto(rows, u"empenhado e liquidado no bimestre %1, só em DFS_RZDA.TXT"_s);
+    out.push_back(
+        Finding(kDfsRzda, u"a execução por categoria difere da execução por função"_s, Listed(rows)));
 }
 
 void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
@@ -351,35 +431,37 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
 void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
     if (!c.figures.expenseMovements)
         return;
-    struct Sums {
-        Currency committed, liquidated, allocation;
-    };
-    std::map<QString, Sums> byCategory, byPair;
-    for (const ExpenseGroup& g : c.figures.expense) {
-        for (auto [map, named] : {std::pair{&byCategory, g.catec.has_value()},
-                                  std::pair{&byPair, g.funcao.has_value() && g.subfuncao.has_value()}}) {
-            if (!named)
-                continue;
-            Sums& s = (*map)[map == &byCategory ? CategoryText(g) : PairText(g)];
-            s.committed = s.committed + g.empYear;
-            s.liquidated = s.liquidated + g.liqYear;
-            s.allocation = s.allocation + g.dotac + g.altTo2;
-        }
-    }
-    for (auto [map, file] : {std::pair{&byCategory, kDesRzda}, std::pair{&byPair, kDfsRzda}}) {
+    for (const FileIndex file : {kDesRzda, kDfsRzda}) {
         if (!c.files[file].Usable())
             continue;
         Rows rows;
-        for (const auto& [name, s] : *map) {
-            if (s.liquidated.Units() > s.committed.Units())
-                rows << u"%1: liquidado %2 acima do empenhado %3"_s.arg(name, MoneyDisplay(s.liquidated),
-                                                                        MoneyDisplay(s.committed));
-            if (s.committed.Units() > s.allocation.Units())
-                rows << u"%1: empenhado %2 acima da dotação atualizada %3"_s.arg(
-                    name, MoneyDisplay(s.committed), MoneyDisplay(s.allocation));
+        QStringList listed; // each excess, then what to open in the accounting system to mend it
+        const auto excess = [&](const std::vector<std::string>& key, bool liquidated, const QString& row) {
+            rows << row;
+            if (rows.size() > kRowsListed)
+                return;
+            listed << row;
+            if (const auto it = c.figures.executionRows.find({file, key, liquidated});
+                it != c.figures.executionRows.end())
+                listed += it->second;
+        };
+        for (const auto& [key, s] : ExecutionByKey(c.figures, file)) {
+            const QString name = ExecutionName(key);
+            if (s.OverLiquidated())
+                excess(key, true,
+                       u"%1: liquidado %2 acima do empenhado %3"_s.arg(name, MoneyDisplay(s.liquidated),
+                                                                       MoneyDisplay(s.committed)));
+            if (s.OverAllocation())
+                excess(key, false,
+                       u"%1: empenhado %2 acima da dotação atualizada %3"_s.arg(
+                           name, MoneyDisplay(s.committed), MoneyDisplay(s.allocation)));
         }
+        if (rows.size() > kRowsListed)
+            listed << u"... e mais %1"_s.arg(rows.size() - kRowsListed);
+        if (!c.figures.executionFailure.isEmpty())
+            listed << u"o banco não deu os empenhos e as fichas a abrir: "_s + c.figures.executionFailure;
         if (!rows.isEmpty())
-            out.push_back(Finding(file, u"execução do ano acima do empenho ou da dotação"_s, Listed(rows)));
+            out.push_back(Finding(file, u"execução do ano acima do empenho ou da dotação"_s, listed));
     }
 }
 
@@ -429,10 +511,17 @@ std::int64_t Function10Cents(const FileOnDisk& file, std::size_t amount) {
 void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
     const FileOnDisk& dso = c.files[kDsoOrcd];
     const FileOnDisk& dfsOrcd = c.files[kDfsOrcd];
-    if (dso.Usable() && dfsOrcd.Usable() && TotalCents(dso, 0) > Function10Cents(dfsOrcd, 0))
-        out.push_back(Finding(kDsoOrcd, u"a dotação da saúde passa da dotação da função 10"_s,
-                              {u"DSO_ORCD.TXT: %1"_s.arg(Money(TotalCents(dso, 0))),
-                               u"DFS_ORCD.TXT, função 10: %1"_s.arg(Money(Function10Cents(dfsOrcd, 0)))}));
+    if (dso.Usable() && dfsOrcd.Usable() && TotalCents(dso, 0) > Function10Cents(dfsOrcd, 0)) {
+        Rows rows;
+        rows << u"DSO_ORCD.TXT: %1"_s.arg(Money(TotalCents(dso, 0)))
+             << u"DFS_ORCD.TXT, função 10: %1"_s.arg(Money(Function10Cents(dfsOrcd, 0)));
+        GroupAmounts notInFunction;
+        for (const ExpenseGroup& g : c.figures.expense)
+            if (g.health && !g.extraN)
+                notInFunction.Add(g, g.dotac);
+        notInFunction.ListInto(rows, u"dotação %1 de fichas de EXTRA diferente de N, fora de DFS_ORCD.TXT"_s);
+        out.push_back(Finding(kDsoOrcd, u"a dotação da saúde passa da dotação da função 10"_s, Listed(rows)));
+    }
     const FileOnDisk& dsa = c.files[kDsaOrcd];
     const FileOnDisk& dfsRzda = c.files[kDfsRzda];
     if (!dsa.Usable() || !dfsRzda.Usable())
@@ -445,8 +534,15 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
             rows << u"%1: DSA_ORCD.TXT %2, DFS_RZDA.TXT função 10 %3"_s.arg(
                 AmountName(kDsaOrcd, month * 2, c.request.period), Money(health), Money(function10));
     }
-    if (!rows.isEmpty())
-        out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, Listed(rows)));
+    if (rows.isEmpty())
+        return;
+    const ExecutionLines lines(c.figures.expense);
+    GroupAmounts notInFunction;
+    for (const ExpenseGroup& g : c.figures.expense)
+        if (g.health && !lines.HasPair(g))
+            notInFunction.Add(g, g.liq1 + g.liq2);
+    notInFunction.ListInto(rows, u"liquidado no bimestre %1, sem linha em DFS_RZDA.TXT"_s);
+    out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, Listed(rows)));
 }
 
 void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
@@ -518,6 +614,10 @@ void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
     }
 }
 
+bool Blank(const std::optional<std::string>& text) {
+    return !text || text->find_first_not_of(' ') == std::string::npos;
+}
+
 bool KeyFieldEmpty(std::string_view key) {
     return key.empty() || key.front() == ';' || key.back() == ';' || key.find(";;") != std::string_view::npos;
 }
@@ -538,6 +638,13 @@ void EmptyCodes(const CheckContext& c, CheckOutput& out) {
         if (file == kDesRzda)
             for (const QString& item : c.figures.uncategorised)
                 rows << item;
+        // And the categories of the items without a function or subfunction, behind DFS's lines.
+        if (file == kDfsOrcd || file == kDfsRzda) {
+            std::set<QString> named;
+            for (const ExpenseGroup& g : c.figures.expense)
+                if (g.extraN && (Blank(g.funcao) || Blank(g.subfuncao)) && named.insert(GroupText(g)).second)
+                    rows << u"%1: fichas sem função ou subfunção"_s.arg(GroupText(g));
+        }
         out.push_back(Finding(file, u"linha(s) com o código vazio"_s, Listed(rows)));
     }
 }
@@ -571,17 +678,22 @@ constexpr CheckDefinition kChecks[] = {
      CheckKind::Warning,
      "Empenhos do bimestre que ficam fora dos arquivos",
      &CommitmentsLeftOut,
-     {Bit(kDesRzda), Bit(kDfsRzda)}},
+     {Bit(kDesRzda), Bit(kDfsRzda)},
+     false,
+     true},
     {"W03",
      CheckKind::Warning,
      "Liquidado até o empenhado, empenhado até a dotação atualizada",
      &ExecutionWithinBudget,
-     {Bit(kDesRzda), Bit(kDfsRzda)}},
+     {Bit(kDesRzda), Bit(kDfsRzda)},
+     false,
+     true},
     {"W04",
      CheckKind::Warning,
      "Dedução até a receita do mês",
      &DeductionsWithinRevenue,
      {Bit(kDedRzda) | Bit(kRecRzda)},
+     true,
      true},
     {"W05",
      CheckKind::Warning,
@@ -593,12 +705,14 @@ constexpr CheckDefinition kChecks[] = {
      "Receita em códigos 9 que não vão a arquivo",
      &PostingsOnNoFile,
      {Bit(kRecRzda), Bit(kDedRzda)},
+     true,
      true},
     {"W07",
      CheckKind::Warning,
      "Códigos distintos escritos iguais",
      &CodesThatMeet,
      {Bit(kRecOrcd), Bit(kRecRzda), Bit(kDedOrcd), Bit(kDedRzda)},
+     true,
      true},
     {"W08", CheckKind::Warning, "Valores negativos; arquivo vazio", &NegativeOrEmpty, {kEachFile}},
     {"W09", CheckKind::Warning, "Linhas com o código vazio", &EmptyCodes, {kEachFile}},

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -408,6 +409,90 @@ TEST(CliCheckTest, ConferenciaWithAnErrorIsExitCodeFour) {
               std::string::npos)
         << run.out;
 }
+
+// The database fails the check's own statements after the files were written: the files those statements
+// feed are told as not checked, with the reason, and never sent; the others are checked as ever.
+struct DatabaseFaultCase {
+    const char* name;
+    std::vector<std::string> fault; // run on the installation's database, each committed
+    std::set<std::string> failed;   // the files the failing statement feeds, in report order
+    const char* reason;             // how the reason begins
+};
+
+class CliDatabaseFaultTest : public ::testing::TestWithParam<DatabaseFaultCase> {};
+
+TEST_P(CliDatabaseFaultTest, FilesItFeedsAreNotChecked) {
+    const DatabaseFaultCase& c = GetParam();
+    RevenueIni();
+    const fs::path folder = Root() / "fault" / c.name;
+    fs::remove_all(folder);
+    fs::create_directories(folder / "ARQ2024");
+    const fs::path database = folder / "ARQ2024" / "KORV2024.FDB";
+    {
+        auto db = CreateRevenueTables(database, "NUMERIC(18,4)");
+        FillRevenueRows(db);
+    }
+    WriteBytes(folder / "Korv.ini", "[KORV]\r\nano=2024\r\nCaminho_Base_Dados=" + folder.string() + "/\r\n");
+    const std::vector<std::string> arguments = {"--bimestre",  "2",
+                                                "--entidades", "1",
+                                                "--arquivos",  "REC_ORCD,REC_RZDA,DED_ORCD,DED_RZDA",
+                                                "--saida",     (folder / "out").string(),
+                                                "--ini",       (folder / "Korv.ini").string()};
+    const Outcome run = RunExportTool(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    {
+        auto db = tools::DatabaseWriter::Attach(database.string());
+        for (const std::string& statement : c.fault)
+            db.Execute(statement);
+    }
+
+    std::vector<std::string> check = arguments;
+    check.push_back("--conferir");
+    const Outcome outcome = RunExportTool(check);
+    EXPECT_EQ(outcome.exitCode, 4) << outcome.out << outcome.err;
+    std::string failed;
+    for (const char* file : {"DED_ORCD.TXT", "DED_RZDA.TXT", "REC_ORCD.TXT", "REC_RZDA.TXT"}) {
+        const std::string line =
+            std::string("\n    ") + file + ": o banco n\xC3\xA3o deu os valores para conferir: " + c.reason;
+        EXPECT_EQ(outcome.out.find(line) != std::string::npos, c.failed.contains(file)) << line << "\n"
+                                                                                        << outcome.out;
+        if (c.failed.contains(file))
+            failed += (failed.empty() ? "" : ", ") + std::string(file);
+    }
+    // One fault, one finding: a code E02 cannot judge without the database is not told as repeated.
+    EXPECT_EQ(outcome.out.find("\nE02 ERRO"), std::string::npos) << outcome.out;
+    // W07 compares the codes the database gives for all four: it says what it lacked.
+    EXPECT_NE(outcome.out.find("\n    n\xC3\xA3o conferido: o banco n\xC3\xA3o deu os valores de " + failed +
+                               " (veja E04)\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("\nOs arquivos podem ser enviados"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("\nOs arquivos N\xC3\x83O podem ser enviados: corrija os erros abaixo"),
+              std::string::npos)
+        << outcome.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CliDatabaseFaultTest,
+    ::testing::Values(
+        // Two items of one code whose budgets add up past what a Currency holds.
+        DatabaseFaultCase{"SumsPastRange",
+                          {"INSERT INTO RECDIS VALUES (901, '1112.01.00', 900000000000000, 1)",
+                           "INSERT INTO RECDIS VALUES (902, '1112.01.00', 900000000000000, 1)"},
+                          {"DED_RZDA.TXT", "REC_ORCD.TXT", "REC_RZDA.TXT"},
+                          "as somas do banco passam de 922.337.203.685.477,58, o maior valor que a "
+                          "confer\xC3\xAAncia soma\n"},
+        // The deduction budget's amount column gone: only DED_ORCD.TXT is fed by that statement.
+        DatabaseFaultCase{"ColumnMissing",
+                          {"ALTER TABLE RECORC DROP TOTOR"},
+                          {"DED_ORCD.TXT"},
+                          "Dynamic SQL Error -SQL error code = -206 -Column unknown -D.TOTOR"},
+        // Revenue alterations stored as text: the database refuses to sum them.
+        DatabaseFaultCase{"ColumnOfAnotherType",
+                          {"ALTER TABLE RECALP ALTER VALOR TYPE VARCHAR(40)"},
+                          {"DED_RZDA.TXT", "REC_ORCD.TXT", "REC_RZDA.TXT"},
+                          ""}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(CliCheckTest, ConferirAndConferenciaTogetherIsUsage) {
     const Outcome run = RunExportTool({"--bimestre", "2", "--conferir", "--conferencia"});

@@ -78,11 +78,12 @@ void ReplaceInFile(const fs::path& path, const std::string& from, const std::str
 
 struct CheckCase {
     const char* name;
-    std::vector<std::string> rows; // added to the consistent data
+    std::vector<std::string> rows; // statements run on the consistent data, each committed
     FileEdit edit = nullptr;       // a file touched after the run; then the folder is checked as it lies
     std::set<std::string> fired;   // the checks that fire
     const char* namedFile = "";    // the file the report names for the first of them
-    const char* line = "";         // a whole line of the report
+    const char* line = "";         // whole lines of the report
+    const char* alsoLine = "";     // and others, elsewhere in it
 };
 
 void ReplaceAll(const fs::path& path, char from, char to) {
@@ -112,8 +113,8 @@ TEST_P(FileCheckTest, FiresExactlyItsCheck) {
         auto db = tools::DatabaseWriter::Create((folder / "KORV.FDB").string());
         CreateTables(db);
         db.ExecuteAll(kConsistentRows);
-        if (!c.rows.empty())
-            db.ExecuteAll(c.rows);
+        for (const std::string& row : c.rows)
+            db.Execute(row); // one at a time: a column added is there for the next
     }
     TCRSQLConnection connection;
     OpenConnection(connection, folder / "KORV.FDB");
@@ -145,9 +146,10 @@ TEST_P(FileCheckTest, FiresExactlyItsCheck) {
         expected += id + " ";
     EXPECT_EQ(FiredIds(report), expected) << report.Text().toStdString();
     const std::string text = report.Text().toStdString();
-    if (*c.line) {
-        EXPECT_NE(text.find("\n" + std::string(c.line) + "\n"), std::string::npos) << text;
-    }
+    for (const char* lines : {c.line, c.alsoLine})
+        if (*lines) {
+            EXPECT_NE(text.find("\n" + std::string(lines) + "\n"), std::string::npos) << text;
+        }
     // Whatever a file holds, the report carries no control byte of it, and goes on to its last check.
     EXPECT_EQ(
         std::ranges::count_if(text, [](char b) { return (b >= 0 && b < 0x20 && b != '\n') || b == 0x7F; }), 0)
@@ -167,6 +169,16 @@ TEST_P(FileCheckTest, FiresExactlyItsCheck) {
     EXPECT_NE(text.find(error ? "NÃO podem ser enviados" : "podem ser enviados; veja antes os avisos"),
               std::string::npos)
         << text;
+}
+
+// Thirty-two commitments of one item, each liquidated past its amount.
+std::vector<std::string> ManyOverLiquidated() {
+    std::vector<std::string> rows;
+    for (int key = 101; key <= 132; ++key) {
+        rows.push_back("INSERT INTO DESPES VALUES (2, " + std::to_string(key) + ", 1, '2024-03-01')");
+        rows.push_back("INSERT INTO LIQUID VALUES (" + std::to_string(key) + ", 3, '2024-03-02')");
+    }
+    return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,11 +299,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {"E04"},
                   "REC_RZDA.TXT"},
         // An EXTRA 'S' item counts in the budget by category, not in the one by function.
-        CheckCase{"W01",
-                  {"INSERT INTO DESDIS VALUES (9, '3.3.90.39', 40, '04', '122', 'S', 1)"},
-                  nullptr,
-                  {"W01"},
-                  "DFS_ORCD.TXT"},
+        CheckCase{
+            "W01",
+            {"INSERT INTO DESDIS VALUES (9, '3.3.90.39', 40, '04', '122', 'S', 1)"},
+            nullptr,
+            {"W01"},
+            "DFS_ORCD.TXT",
+            "        DES_ORCD.TXT 1.540,00, DFS_ORCD.TXT 1.500,00, diferença 40,00\n"
+            "        categoria 3.3.90.39, função 04/122: dotação 40,00 de fichas de EXTRA diferente de N, só "
+            "em DES_ORCD.TXT"},
+        // Movements of an EXTRA 'S' item whose category has a line and whose pair has none (W02 names the
+        // commitment).
+        CheckCase{
+            "W01Execution",
+            {"INSERT INTO DESDIS VALUES (9, '3.3.90.39', 0, '04', '999', 'S', 1)",
+             "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')",
+             "INSERT INTO DESALD VALUES (9, 30, '2024-01-10')"},
+            nullptr,
+            {"W01", "W02"},
+            "DFS_RZDA.TXT",
+            "        categoria 3.3.90.39, função 04/999: empenhado e liquidado no bimestre 30,00, só em "
+            "DES_RZDA.TXT"},
         // An item of its own category and pair, EXTRA 'S' only: its commitment reaches neither file.
         // The commitment itself is named, by its key where the database has no NUMEMP.
         CheckCase{"W02",
@@ -302,17 +330,93 @@ INSTANTIATE_TEST_SUITE_P(
                   {"W02"},
                   "DES_RZDA.TXT",
                   "        empenho 9 (PKEMP), entidade 1, de 10/03/2024, ficha 9: 30,00"},
-        // Liquidated beyond what was committed.
+        // Liquidated beyond what was committed: the commitment is named, under its category and its pair.
         CheckCase{
-            "W03", {"INSERT INTO LIQUID VALUES (2, 60, '2024-04-20')"}, nullptr, {"W03"}, "DES_RZDA.TXT"},
+            "W03",
+            {"INSERT INTO LIQUID VALUES (2, 60, '2024-04-20')"},
+            nullptr,
+            {"W03"},
+            "DES_RZDA.TXT",
+            "    DES_RZDA.TXT: execução do ano acima do empenho ou da dotação\n"
+            "        3.3.90.39: liquidado 60,00 acima do empenhado 50,00\n"
+            "            empenho 2 (PKEMP), entidade 1, de 02/04/2024, ficha 2: empenhado 50,00, liquidado "
+            "60,00\n"
+            "    DFS_RZDA.TXT: execução do ano acima do empenho ou da dotação\n"
+            "        04/122: liquidado 60,00 acima do empenhado 50,00\n"
+            "            empenho 2 (PKEMP), entidade 1, de 02/04/2024, ficha 2: empenhado 50,00, liquidado "
+            "60,00"},
         // The same within the year before the bimester: January's commitment, February's liquidation.
-        CheckCase{"W03_earlier_months",
-                  {"INSERT INTO DESPES VALUES (2, 7, 10, '2024-01-10')",
-                   "INSERT INTO LIQUID VALUES (7, 70, '2024-02-10')"},
+        CheckCase{
+            "W03_earlier_months",
+            {"INSERT INTO DESPES VALUES (2, 7, 10, '2024-01-10')",
+             "INSERT INTO LIQUID VALUES (7, 70, '2024-02-10')"},
+            nullptr,
+            {"W03"},
+            "DES_RZDA.TXT",
+            "        3.3.90.39: liquidado 70,00 acima do empenhado 60,00\n"
+            "            empenho 7 (PKEMP), entidade 1, de 10/01/2024, ficha 2: empenhado 10,00, liquidado "
+            "70,00"},
+        // More commitments than a finding lists: the first thirty, then how many more.
+        CheckCase{"W03ManyCommitments",
+                  ManyOverLiquidated(),
                   nullptr,
                   {"W03"},
                   "DES_RZDA.TXT",
-                  "        3.3.90.39: liquidado 70,00 acima do empenhado 60,00"},
+                  "        3.3.90.39: liquidado 96,00 acima do empenhado 82,00\n"
+                  "            empenho 101 (PKEMP), entidade 1, de 01/03/2024, ficha 2: empenhado 1,00, "
+                  "liquidado 3,00",
+                  "            empenho 130 (PKEMP), entidade 1, de 01/03/2024, ficha 2: empenhado 1,00, "
+                  "liquidado 3,00\n"
+                  "            ... e mais 2 empenho(s)\n"
+                  "    DFS_RZDA.TXT: execução do ano acima do empenho ou da dotação"},
+        // Committed beyond an item's updated allocation (500 and 20 in January): the item is named.
+        CheckCase{"W03Allocation",
+                  {"INSERT INTO DESPES VALUES (2, 21, 600, '2024-03-10')"},
+                  nullptr,
+                  {"W03"},
+                  "DES_RZDA.TXT",
+                  "    DES_RZDA.TXT: execução do ano acima do empenho ou da dotação\n"
+                  "        3.3.90.39: empenhado 650,00 acima da dotação atualizada 520,00\n"
+                  "            ficha 2 da entidade 1: empenhado 650,00, dotação atualizada 520,00\n"
+                  "    DFS_RZDA.TXT: execução do ano acima do empenho ou da dotação\n"
+                  "        04/122: empenhado 650,00 acima da dotação atualizada 520,00\n"
+                  "            ficha 2 da entidade 1: empenhado 650,00, dotação atualizada 520,00"},
+        // The category's allocation cut below its commitments on an item with none: no item passes its
+        // own, so the largest commitments are named, the largest first.
+        CheckCase{"W03WholeCategory",
+                  {"INSERT INTO DESDIS VALUES (9, '3.3.90.39', 0, '04', '122', 'N', 1)",
+                   "INSERT INTO DESALD VALUES (9, -500, '2024-02-01')",
+                   "INSERT INTO DESPES VALUES (2, 22, 10, '2024-03-12')"},
+                  nullptr,
+                  {"W03"},
+                  "DES_RZDA.TXT",
+                  "    DES_RZDA.TXT: execução do ano acima do empenho ou da dotação\n"
+                  "        3.3.90.39: empenhado 60,00 acima da dotação atualizada 20,00\n"
+                  "            nenhuma ficha passa da sua dotação atualizada; os maiores empenhos:\n"
+                  "            empenho 2 (PKEMP), entidade 1, de 02/04/2024, ficha 2: 50,00\n"
+                  "            empenho 22 (PKEMP), entidade 1, de 12/03/2024, ficha 2: 10,00"},
+        // Dates stored with their time, which the statements naming the commitments cannot shorten: the
+        // excess is still told, with why its commitments are not, and no file loses its figures.
+        CheckCase{"W03RowsRefused",
+                  {"ALTER TABLE DESPES ALTER DATAE TYPE TIMESTAMP",
+                   "INSERT INTO LIQUID VALUES (2, 60, '2024-04-20')"},
+                  nullptr,
+                  {"W03"},
+                  "DES_RZDA.TXT",
+                  "        3.3.90.39: liquidado 60,00 acima do empenhado 50,00\n"
+                  "        o banco não deu os empenhos e as fichas a abrir: arithmetic exception, numeric "
+                  "overflow, or "
+                  "string truncation -string right truncation -expected length 10, actual 24"},
+        // Where the installation numbers its commitments, the number is the one the accountant searches by.
+        CheckCase{
+            "W03Numbered",
+            {"ALTER TABLE DESPES ADD NUMEMP INTEGER", "UPDATE DESPES SET NUMEMP = PKEMP + 1000",
+             "INSERT INTO LIQUID VALUES (2, 60, '2024-04-20')"},
+            nullptr,
+            {"W03"},
+            "DES_RZDA.TXT",
+            "        3.3.90.39: liquidado 60,00 acima do empenhado 50,00\n"
+            "            empenho 1002, entidade 1, de 02/04/2024, ficha 2: empenhado 50,00, liquidado 60,00"},
         // A deduction larger than its revenue (1721.01.00) in the first month.
         CheckCase{
             "W04", {"INSERT INTO RECEIT VALUES (2, -300, '2024-03-08')"}, nullptr, {"W04"}, "DED_RZDA.TXT"},
@@ -324,7 +428,20 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr,
                   {"W05", "W09"},
                   "DSO_ORCD.TXT",
-                  "        ficha 10 da entidade 1, sem categoria econômica"},
+                  "        ficha 10 da entidade 1, sem categoria econômica",
+                  "        DFS_ORCD.TXT, função 10: 1.000,00\n"
+                  "        categoria 3.1.90.11.02, função 10/301: dotação 100,00 de fichas de EXTRA "
+                  "diferente de N, "
+                  "fora de DFS_ORCD.TXT"},
+        // An item without function: the category to open is named under the empty code's lines.
+        CheckCase{"W09NoFunction",
+                  {"INSERT INTO DESDIS VALUES (9, '3.3.90.39', 0, NULL, NULL, 'N', 1)"},
+                  nullptr,
+                  {"W09"},
+                  "DFS_ORCD.TXT",
+                  "    DFS_ORCD.TXT: linha(s) com o código vazio\n"
+                  "        linha 1\n"
+                  "        categoria 3.3.90.39, função (nula)/(nula): fichas sem função ou subfunção"},
         CheckCase{"W06",
                   {"INSERT INTO RECDIS VALUES (9, '9111.00.00', 0, 1)",
                    "INSERT INTO RECEIT VALUES (9, 5, '2024-04-10')"},
