@@ -118,6 +118,7 @@ struct Figures {
         int count = 0;
     };
     std::map<FileIndex, LeftOut> leftOut;
+    QString leftOutFailure; // why W02's commitments could not be read
     // W03's rows to open, under each excess it lists.
     std::map<ExecutionExcess, QStringList> executionRows;
     QString executionFailure; // why they could not be read

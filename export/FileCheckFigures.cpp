@@ -364,10 +364,15 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                 for (std::size_t k = 0; k < rows.size() && k < static_cast<std::size_t>(kListed); ++k)
                     left.rows << rows[k].second;
             }
-        } catch (const DatabaseError&) {
+        } catch (const DatabaseError& error) {
             if (context.request.stop != nullptr && context.request.stop->Requested())
                 throw ExportInterrupted();
-            continue; // an installation without NUMEMP
+            if (std::string_view(number) == "D.NUMEMP")
+                continue; // an installation without NUMEMP
+            // Only the commitments' rows are lost: the sums left out stand.
+            figures.leftOutFailure =
+                QString::fromUtf8(error.what()).split(u'\n', Qt::SkipEmptyParts).join(u' ');
+            return;
         }
         figures.leftOut = std::move(leftOut);
         return;

@@ -422,6 +422,8 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
             if (it->second.count > it->second.rows.size())
                 listed << u"... e mais %1 empenho(s)"_s.arg(it->second.count - it->second.rows.size());
         }
+        if (!c.figures.leftOutFailure.isEmpty())
+            listed << u"o banco não deu os empenhos a abrir: "_s + c.figures.leftOutFailure;
         out.push_back(Finding(
             left->file,
             u"empenhos do bimestre que não chegam ao arquivo: %1"_s.arg(MoneyDisplay(left->total)), listed));

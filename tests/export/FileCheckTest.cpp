@@ -330,6 +330,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"W02"},
                   "DES_RZDA.TXT",
                   "        empenho 9 (PKEMP), entidade 1, de 10/03/2024, ficha 9: 30,00"},
+        // Dates stored with their time: the sums left out are still told, with why the commitments are not.
+        CheckCase{
+            "W02RowsRefused",
+            {"ALTER TABLE DESPES ALTER DATAE TYPE TIMESTAMP",
+             "INSERT INTO DESDIS VALUES (9, '3.3.90.30', 0, '04', '999', 'S', 1)",
+             "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')",
+             "INSERT INTO DESALD VALUES (9, 30, '2024-01-10')"},
+            nullptr,
+            {"W02"},
+            "DES_RZDA.TXT",
+            "        3.3.90.30: 30,00\n"
+            "        o banco não deu os empenhos a abrir: arithmetic exception, numeric overflow, or string "
+            "truncation -string right truncation -expected length 10, actual 24"},
         // Liquidated beyond what was committed: the commitment is named, under its category and its pair.
         CheckCase{
             "W03",
