@@ -321,12 +321,12 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
         if (committed.Units() == 0)
             continue;
         if (!g.catec || !categories.contains(*g.catec)) {
-            des.amounts[CategoryText(g)] = des.amounts[CategoryText(g)] + committed;
-            des.total = des.total + committed;
+            des.amounts[CategoryText(g)] += committed;
+            des.total += committed;
         }
         if (!g.funcao || !g.subfuncao || !pairs.contains({*g.funcao, *g.subfuncao})) {
-            dfs.amounts[PairText(g)] = dfs.amounts[PairText(g)] + committed;
-            dfs.total = dfs.total + committed;
+            dfs.amounts[PairText(g)] += committed;
+            dfs.total += committed;
         }
     }
     for (const LeftOut* left : {&des, &dfs}) {
@@ -361,9 +361,10 @@ void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
             if (!named)
                 continue;
             Sums& s = (*map)[map == &byCategory ? CategoryText(g) : PairText(g)];
-            s.committed = s.committed + g.empYear;
-            s.liquidated = s.liquidated + g.liqYear;
-            s.allocation = s.allocation + g.dotac + g.altTo2;
+            s.committed += g.empYear;
+            s.liquidated += g.liqYear;
+            s.allocation += g.dotac;
+            s.allocation += g.altTo2;
         }
     }
     for (auto [map, file] : {std::pair{&byCategory, kDesRzda}, std::pair{&byPair, kDfsRzda}}) {
@@ -456,7 +457,7 @@ void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
     Currency total;
     for (const auto& [code, amount] : c.figures.ninePostings) {
         rows << u"%1: %2"_s.arg(KeyText(RevenueCodeText(code)), MoneyDisplay(amount));
-        total = total + amount;
+        total += amount;
     }
     out.push_back(
         Finding(u"receita lançada no bimestre em códigos 9 (não 97), que não vão a arquivo nenhum: %1"_s.arg(
