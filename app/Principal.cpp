@@ -15,9 +15,9 @@
 #include "export/DefaultFolders.h"
 #include "export/EntityFilter.h"
 #include "export/ExportRun.h"
-#include "export/ExportSteps.h"
 #include "export/ExportThread.h"
 #include "export/FolderText.h"
+#include "export/OutputFiles.h"
 #include "export/Windows1252.h"
 #include "signals/TerminationSignals.h"
 
@@ -76,12 +76,12 @@ Widget* Make(const QString& name, QWidget* parent, int left, int top, int width,
     return widget;
 }
 
-// Where each file box sits, in the step order of ExportSteps(): two columns of six, and REC_RZDA alone
+// Where each file box sits, in the step order of kOutputFiles: two columns of six, and REC_RZDA alone
 // at the top right. The tab key goes down each column, left to right.
 struct BoxPlace {
     int left, top;
 };
-constexpr std::array<BoxPlace, kStepCount> kFileBoxPlaces{{
+constexpr BoxPlace kFileBoxPlaces[] = {
     {12, 19},  // DED_ORCD
     {116, 19}, // DIV_RZDA
     {12, 35},  // DED_RZDA
@@ -95,16 +95,17 @@ constexpr std::array<BoxPlace, kStepCount> kFileBoxPlaces{{
     {116, 83}, // DSA_ORCD
     {116, 99}, // REC_ORCD
     {230, 18}, // REC_RZDA
-}};
+};
+static_assert(std::size(kFileBoxPlaces) == kStepCount, "one place for each box of the output files' table");
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // "Ded_orcd.txt" for DED_ORCD. A step without a file of its own is red.
-QCheckBox* MakeFileBox(const ExportStep& step, const BoxPlace& place, QWidget* parent) {
+QCheckBox* MakeFileBox(const OutputFile& step, const BoxPlace& place, QWidget* parent) {
     auto* box = Make<QCheckBox>(Text(step.boxName), parent, place.left, place.top, 100, 17);
-    const QString stem = Text(step.fileStem);
+    const QString stem = Text(step.Stem());
     box->setText(stem.left(1) + stem.mid(1).toLower() + QStringLiteral(".txt"));
     if (step.generator == nullptr) {
         QPalette palette = box->palette();
@@ -204,7 +205,7 @@ void TFrmPrincipalLRF::BuildControls() {
     // It covers the frame line it sits on, as the caption does.
     CheckBox2->setAutoFillBackground(true);
     for (std::size_t i = 0; i < kStepCount; ++i)
-        fileBoxes_[i] = MakeFileBox(ExportSteps()[i], kFileBoxPlaces[i], GroupBox1);
+        fileBoxes_[i] = MakeFileBox(kOutputFiles[i], kFileBoxPlaces[i], GroupBox1);
     bands->addWidget(GroupBox1);
 
     // Band 3: output folder, export button, the two bars along the bottom.

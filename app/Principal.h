@@ -3,8 +3,8 @@
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
 #include "export/ExportRun.h"
-#include "export/ExportSteps.h"
 #include "export/FileCheck.h"
+#include "export/OutputFiles.h"
 #include "export/RunSession.h"
 #include "settings/Installation.h"
 
@@ -102,7 +102,7 @@ private:
     void ConnectHandlers();
     void RunEnded(const ExportOutcome& outcome);
 
-    // The file boxes in the step order of ExportSteps(), each named as its step says.
+    // The file boxes in the step order of kOutputFiles, each named as its step says.
     std::array<QCheckBox*, kStepCount> fileBoxes_{};
     std::string executableFolder_;
     bool startedUp_ = true;

@@ -2,7 +2,7 @@
 // is measured against. With --program, the statements the program runs instead (sums first), each timed.
 #include "export/Definitions.h"
 #include "export/EntityFilter.h"
-#include "export/ExportSteps.h"
+#include "export/OutputFiles.h"
 #include "export/Period.h"
 #include "settings/AsciiText.h"
 
@@ -20,16 +20,16 @@ int main(int argc, char** argv) {
     }
     try {
         const lrf::Period period = lrf::PeriodOfBimester(*bimester, QString::fromUtf8(argv[2]));
-        for (const lrf::ExportStep& step : lrf::ExportSteps()) {
+        for (const lrf::OutputFile& step : lrf::kOutputFiles) {
             if (step.generator == nullptr)
                 continue;
             const lrf::FileGenerator& file = program ? *step.generator : lrf::DefinitionOf(*step.generator);
-            const auto name = static_cast<int>(file.fileName.size());
+            const auto name = static_cast<int>(step.fileName.size());
             if (program && file.buildSums != nullptr) {
                 for (const lrf::SumStatement& sums : file.buildSums(period, lrf::EntityClause()))
-                    std::printf("-- %.*s sums\n%s;\n", name, file.fileName.data(), sums.sql.c_str());
+                    std::printf("-- %.*s sums\n%s;\n", name, step.fileName.data(), sums.sql.c_str());
             }
-            std::printf("-- %.*s\n%s;\n", name, file.fileName.data(),
+            std::printf("-- %.*s\n%s;\n", name, step.fileName.data(),
                         file.buildSql(period, lrf::EntityClause()).c_str());
         }
     } catch (const std::exception& error) {

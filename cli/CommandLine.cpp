@@ -52,9 +52,8 @@ std::optional<std::size_t> StepOfFileName(QString name) {
     name = name.trimmed();
     if (name.endsWith(u".txt"_s, Qt::CaseInsensitive))
         name.chop(4);
-    const auto& steps = ExportSteps();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const auto& stem = steps[i].fileStem;
+    for (std::size_t i = 0; i < kStepCount; ++i) {
+        const std::string_view stem = kOutputFiles[i].Stem();
         if (name.compare(QLatin1StringView(stem.data(), static_cast<qsizetype>(stem.size())),
                          Qt::CaseInsensitive) == 0)
             return i;
@@ -69,9 +68,9 @@ QString StemText(std::string_view stem) {
 // The names of the steps that write a file, or of those that do not.
 QString StepNames(bool writingAFile) {
     QStringList names;
-    for (const ExportStep& step : ExportSteps())
+    for (const OutputFile& step : kOutputFiles)
         if ((step.generator != nullptr) == writingAFile)
-            names << StemText(step.fileStem);
+            names << StemText(step.Stem());
     return names.join(u", "_s);
 }
 
@@ -88,7 +87,7 @@ std::optional<UsageError> ReadFileList(const QString& value, Options& options) {
             return UsageError{u"arquivo desconhecido: \""_s + name + u"\"; os arquivos são "_s +
                               StepNames(true)};
         options.ticked[*step] = true;
-        anyFile = anyFile || ExportSteps()[*step].generator != nullptr;
+        anyFile = anyFile || kOutputFiles[*step].generator != nullptr;
     }
     if (!anyFile)
         return UsageError{u"--arquivos só nomeia etapas que não geram arquivo ("_s + StepNames(false) +

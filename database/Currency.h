@@ -26,6 +26,11 @@ public:
             throw CurrencyOverflow("Currency overflow");
         return Currency(units_ + b);
     }
+    // As `+`; on overflow the total keeps its value.
+    Currency& operator+=(Currency other) {
+        *this = *this + other;
+        return *this;
+    }
     Currency operator-() const {
         if (units_ == INT64_MIN)
             throw CurrencyOverflow("Currency overflow");

@@ -111,8 +111,8 @@ std::string DedRzdaLine(const TSQLClientDataSet& record, const RegionalSettings&
 
 } // namespace
 
-const FileGenerator kDedOrcd{"DED_ORCD.TXT", &DedOrcdSql, &DedOrcdLine};
-const FileGenerator kDedRzda{"DED_RZDA.TXT", &DedRzdaSql, &DedRzdaLine, &DedRzdaSums, kItemKeyName};
-const FileGenerator kDedRzdaDefinition{"DED_RZDA.TXT", &DedRzdaDefinitionSql, &DedRzdaLine};
+const FileGenerator kDedOrcd{&DedOrcdSql, &DedOrcdLine};
+const FileGenerator kDedRzda{&DedRzdaSql, &DedRzdaLine, &DedRzdaSums, kItemKeyName};
+const FileGenerator kDedRzdaDefinition{&DedRzdaDefinitionSql, &DedRzdaLine};
 
 } // namespace lrf

@@ -88,8 +88,8 @@ std::string DesRzdaLine(const TSQLClientDataSet& record, const RegionalSettings&
 
 } // namespace
 
-const FileGenerator kDesOrcd{"DES_ORCD.TXT", &DesOrcdSql, &DesOrcdLine};
-const FileGenerator kDesRzda{"DES_RZDA.TXT", &DesRzdaSql, &DesRzdaLine, &DesRzdaSums, kCategoryKeyName};
-const FileGenerator kDesRzdaDefinition{"DES_RZDA.TXT", &DesRzdaDefinitionSql, &DesRzdaLine};
+const FileGenerator kDesOrcd{&DesOrcdSql, &DesOrcdLine};
+const FileGenerator kDesRzda{&DesRzdaSql, &DesRzdaLine, &DesRzdaSums, kCategoryKeyName};
+const FileGenerator kDesRzdaDefinition{&DesRzdaDefinitionSql, &DesRzdaLine};
 
 } // namespace lrf

@@ -103,8 +103,8 @@ std::string DfsRzdaLine(const TSQLClientDataSet& record, const RegionalSettings&
 
 } // namespace
 
-const FileGenerator kDfsOrcd{"DFS_ORCD.TXT", &DfsOrcdSql, &DfsOrcdLine};
-const FileGenerator kDfsRzda{"DFS_RZDA.TXT", &DfsRzdaSql, &DfsRzdaLine, &DfsRzdaSums, kFunctionKeyNames};
-const FileGenerator kDfsRzdaDefinition{"DFS_RZDA.TXT", &DfsRzdaDefinitionSql, &DfsRzdaLine};
+const FileGenerator kDfsOrcd{&DfsOrcdSql, &DfsOrcdLine};
+const FileGenerator kDfsRzda{&DfsRzdaSql, &DfsRzdaLine, &DfsRzdaSums, kFunctionKeyNames};
+const FileGenerator kDfsRzdaDefinition{&DfsRzdaDefinitionSql, &DfsRzdaLine};
 
 } // namespace lrf

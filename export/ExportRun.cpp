@@ -156,9 +156,8 @@ CheckRequest CheckRequestIn(const Period& period, const ExportRequest& request,
     check.bimester = request.bimesterIndex + 1;
     check.entities = request.entities;
     check.entityCodeLength = request.entityCodeLength;
-    const auto& steps = ExportSteps();
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        check.wanted[i] = request.ticked[i] && steps[i].generator != nullptr;
+    for (std::size_t i = 0; i < kStepCount; ++i)
+        check.wanted[i] = request.ticked[i] && kOutputFiles[i].generator != nullptr;
     check.folderText = request.folderText;
     check.written = std::move(written);
     check.stop = request.stop;
@@ -199,13 +198,11 @@ namespace {
 // would pass for this run's.
 void ClearFilesNotProduced(const ExportRequest& request, ExportResult& result) {
     for (std::size_t i = 0; i < kStepCount; ++i) {
-        const FileGenerator* generator = ExportSteps()[i].generator;
-        if (!request.ticked[i] || generator == nullptr)
+        if (!request.ticked[i] || kOutputFiles[i].generator == nullptr)
             continue;
-        const auto tried = std::ranges::find(result.written, generator->fileName, &WrittenFile::fileName);
-        if (tried != result.written.end())
+        if (std::ranges::find(result.written, i, &WrittenFile::step) != result.written.end())
             continue;
-        const QString fileName = FromAscii(generator->fileName);
+        const QString fileName = FromAscii(kOutputFiles[i].fileName);
         result.notProduced.push_back({fileName, ClearFailedFile(request.folderText + fileName)});
     }
 }
@@ -213,14 +210,13 @@ void ClearFilesNotProduced(const ExportRequest& request, ExportResult& result) {
 void RunFiles(const ExportRequest& request, const Period& period, TCRSQLConnection& connection,
               TSQLClientDataSet& cds1, ExportSink& sink, const RegionalSettings& regional,
               ExportResult& result, std::optional<TCRSQLConnection::Snapshot>& snapshot) {
-    const auto& steps = ExportSteps();
     int overallPosition = 0;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
+    for (std::size_t i = 0; i < kStepCount; ++i) {
         if (StopRequested(request.stop))
             throw ExportInterrupted();
         if (!request.ticked[i])
             continue;
-        const FileGenerator* generator = steps[i].generator;
+        const FileGenerator* generator = kOutputFiles[i].generator;
         if (generator != nullptr) {
             const EntityClause entities(request.entities, request.entityCodeLength);
             cds1.Close();
@@ -240,14 +236,14 @@ void RunFiles(const ExportRequest& request, const Period& period, TCRSQLConnecti
                     reason = ErrorMessageText(overflow.what());
                 }
             } catch (const DatabaseError& error) {
-                throw StatementError(error, generator->fileName);
+                throw StatementError(error, kOutputFiles[i].fileName);
             }
             sink.SetFileMaximum(ClampToInt(cds1.RecordCount()));
 
-            const QString fileName = FromAscii(generator->fileName);
+            const QString fileName = FromAscii(kOutputFiles[i].fileName);
             const QString path = request.folderText + fileName;
             WrittenFile& facts = result.written.emplace_back();
-            facts.fileName = generator->fileName;
+            facts.step = i;
             try {
                 if (reason.isEmpty())
                     WriteFile(path, *generator, cds1, sums, sink, regional, facts, request.stop);

@@ -2,8 +2,8 @@
 // One press of "&Exportar": the bimester check, the period, the folder, the ticked files in order, the
 // summary.
 #include "export/EntityFilter.h"
-#include "export/ExportSteps.h"
 #include "export/FileCheck.h"
+#include "export/OutputFiles.h"
 #include "export/Regional.h"
 #include "export/RunStop.h"
 

@@ -4,7 +4,7 @@
 // line and the window see of them.
 #include "database/Currency.h"
 #include "export/EntityFilter.h"
-#include "export/ExportSteps.h"
+#include "export/OutputFiles.h"
 #include "export/Period.h"
 #include "export/Regional.h"
 #include "export/RunStop.h"
@@ -23,7 +23,7 @@ class TCRSQLConnection;
 
 // What a run knows of a file it wrote: the size and checksum of the bytes it put in place.
 struct WrittenFile {
-    std::string_view fileName;
+    std::size_t step = 0; // its entry in kOutputFiles
     bool created = false;
     qint64 size = 0;
     QByteArray sha256;

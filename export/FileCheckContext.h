@@ -3,6 +3,7 @@
 // database gives for it through statements of its own (plain sums, grouped; never the files' statements).
 #include "database/Currency.h"
 #include "export/FileCheck.h"
+#include "export/OutputFiles.h"
 
 #include <cstdint>
 #include <map>
@@ -13,32 +14,24 @@
 
 namespace lrf::check {
 
+// The files in the order of the table of output files; each takes its number from its generator.
 enum FileIndex : std::size_t {
-    kDedOrcd,
-    kDedRzda,
-    kDesOrcd,
-    kDesRzda,
-    kDfsOrcd,
-    kDfsRzda,
-    kDsoOrcd,
-    kDsaOrcd,
-    kRecOrcd,
-    kRecRzda,
-    kFileCount
+    kDedOrcd = FileOfGenerator(lrf::kDedOrcd),
+    kDedRzda = FileOfGenerator(lrf::kDedRzda),
+    kDesOrcd = FileOfGenerator(lrf::kDesOrcd),
+    kDesRzda = FileOfGenerator(lrf::kDesRzda),
+    kDfsOrcd = FileOfGenerator(lrf::kDfsOrcd),
+    kDfsRzda = FileOfGenerator(lrf::kDfsRzda),
+    kDsoOrcd = FileOfGenerator(lrf::kDsoOrcd),
+    kDsaOrcd = FileOfGenerator(lrf::kDsaOrcd),
+    kRecOrcd = FileOfGenerator(lrf::kRecOrcd),
+    kRecRzda = FileOfGenerator(lrf::kRecRzda),
 };
 
-struct FileLayout {
-    std::string_view fileName;
-    std::size_t fields;              // fields per line
-    std::size_t keyFields;           // the first one or two fields form the line's key
-    bool keyRepeats;                 // one line per database row: a key may come back, its lines are summed
-    const char* checked;             // what the summary's two amounts are (UTF-8)
-    std::array<int, 2> totalAmounts; // amounts (counted after the key) summed for the summary; -1 none
-    unsigned alterationAmounts;      // bit per amount that may be negative by nature
-    std::array<const char*, 6> amountNames; // what each amount is, in the accountant's words (UTF-8)
-    std::size_t Amounts() const { return fields - keyFields; }
-};
-
+// The entry of the table of output files for `file`.
+constexpr const OutputFile& Entry(FileIndex file) {
+    return kOutputFiles[StepOfFile(file)];
+}
 const FileLayout& Layout(FileIndex file);
 QString MonthName(const QDate& date); // "março"
 // "realizado em março": what amount `amount` (counted after the key) of `file` is, for the bimester.

@@ -27,9 +27,10 @@ std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& 
         else
             continue;
         ExecutionSums& s = sums[key];
-        s.committed = s.committed + g.empYear;
-        s.liquidated = s.liquidated + g.liqYear;
-        s.allocation = s.allocation + g.dotac + g.altTo2;
+        s.committed += g.empYear;
+        s.liquidated += g.liqYear;
+        s.allocation += g.dotac;
+        s.allocation += g.altTo2;
     }
     return sums;
 }

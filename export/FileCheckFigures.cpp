@@ -177,7 +177,7 @@ ItemSums SumsByItem(TCRSQLConnection& connection, const std::string& sql,
         item.resize(columns.size());
         std::size_t i = 0;
         for (const char* column : columns) {
-            item[i] = item[i] + row.FieldByName(column).AsCurrency();
+            item[i] += row.FieldByName(column).AsCurrency();
             ++i;
         }
     });
@@ -202,20 +202,20 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Date
     EachRow(connection, RevenueItemsSql(clause), [&](const TSQLClientDataSet& row) {
         const std::string item = row.FieldByName("FICHA").AsString();
         StoredCode& code = codes[row.FieldByName("CODRE").AsString()];
-        code.budget = code.budget + row.FieldByName("TOTOR").AsCurrency();
+        code.budget += row.FieldByName("TOTOR").AsCurrency();
         const auto rows = static_cast<int>(row.FieldByName("LINHAS").AsInteger());
         code.rows += rows;
         figures.recdisRows = true;
         // An item's postings count once for each of its rows, as a join on the item counts them.
         for (int i = 0; i < rows; ++i) {
             if (const auto* sums = Find(postings, item)) {
-                code.month1 = code.month1 + (*sums)[0];
-                code.month2 = code.month2 + (*sums)[1];
+                code.month1 += (*sums)[0];
+                code.month2 += (*sums)[1];
                 code.posted = true;
             }
             if (const auto* sums = Find(alterations, item)) {
-                code.to1 = code.to1 + (*sums)[0];
-                code.to2 = code.to2 + (*sums)[1];
+                code.to1 += (*sums)[0];
+                code.to2 += (*sums)[1];
             }
         }
     });
@@ -226,10 +226,10 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Date
             figures.recdisCodes[written].insert(stored);
             KeyFigures& line = Entry(dedRzda, written, 4);
             line.rows += code.rows;
-            line.amounts[0] = line.amounts[0] + -code.month1;
-            line.amounts[1] = line.amounts[1] + -(code.budget + code.to1);
-            line.amounts[2] = line.amounts[2] + -code.month2;
-            line.amounts[3] = line.amounts[3] + -(code.budget + code.to2);
+            line.amounts[0] += -code.month1;
+            line.amounts[1] += -(code.budget + code.to1);
+            line.amounts[2] += -code.month2;
+            line.amounts[3] += -(code.budget + code.to2);
         } else if (stored.starts_with('9')) {
             if (code.posted)
                 figures.ninePostings[stored] = code.month1 + code.month2;
@@ -237,13 +237,15 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Date
             figures.recdisCodes[written].insert(stored);
             KeyFigures& budget = Entry(recOrcd, written, 1);
             budget.rows += 1;
-            budget.amounts[0] = budget.amounts[0] + code.budget;
+            budget.amounts[0] += code.budget;
             KeyFigures& line = Entry(recRzda, written, 4);
             line.rows += 1;
-            line.amounts[0] = line.amounts[0] + code.month1;
-            line.amounts[1] = line.amounts[1] + code.budget + code.to1;
-            line.amounts[2] = line.amounts[2] + code.month2;
-            line.amounts[3] = line.amounts[3] + code.budget + code.to2;
+            line.amounts[0] += code.month1;
+            line.amounts[1] += code.budget;
+            line.amounts[1] += code.to1;
+            line.amounts[2] += code.month2;
+            line.amounts[3] += code.budget;
+            line.amounts[3] += code.to2;
         }
     }
     figures.expected[kRecOrcd] = std::move(recOrcd);
@@ -262,7 +264,7 @@ void ReadDeductionBudget(CheckContext& context, TCRSQLConnection& connection) {
         figures.recorcCodes[written].insert(stored);
         KeyFigures& line = Entry(dedOrcd, written, 1);
         line.rows += static_cast<int>(row.FieldByName("LINHAS").AsInteger());
-        line.amounts[0] = line.amounts[0] + -row.FieldByName("TOTOR").AsCurrency();
+        line.amounts[0] += -row.FieldByName("TOTOR").AsCurrency();
     });
     EachRow(connection, BudgetRowsSql("RECORC", clause), [&](const TSQLClientDataSet& row) {
         figures.recorcRows = row.FieldByName("LINHAS").AsInteger() > 0;
@@ -398,7 +400,7 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
         return row.FieldByName(column).AsCurrency();
     };
     each(ExpenseItemsSql(clause), [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
-        g.dotac = g.dotac + money(row, "DOTAC");
+        g.dotac += money(row, "DOTAC");
         figures.desdisRows = true;
     });
     EachRow(connection,
@@ -414,9 +416,9 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
         return Keep(figures, groups);
     each(ByExpenseGroupSql(CommitmentsSql(dates), {"MES1", "MES2", "ANO"}, clause),
          [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
-             g.emp1 = g.emp1 + money(row, "MES1");
-             g.emp2 = g.emp2 + money(row, "MES2");
-             g.empYear = g.empYear + money(row, "ANO");
+             g.emp1 += money(row, "MES1");
+             g.emp2 += money(row, "MES2");
+             g.empYear += money(row, "ANO");
          });
     const Period& period = context.request.period;
     for (QDate month(period.month1Start.year(), 1, 1); month <= period.month2Start;
@@ -425,17 +427,17 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
              [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
                  const Currency liquidated = money(row, "VALOR");
                  if (month == period.month1Start)
-                     g.liq1 = g.liq1 + liquidated;
+                     g.liq1 += liquidated;
                  if (month == period.month2Start)
-                     g.liq2 = g.liq2 + liquidated;
-                 g.liqYear = g.liqYear + liquidated;
+                     g.liq2 += liquidated;
+                 g.liqYear += liquidated;
              });
     each(ByExpenseGroupSql(ExpenseAlterationsSql(dates), {"MES1", "MES2", "ATE_MES1", "ATE_MES2"}, clause),
          [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
-             g.alt1 = g.alt1 + money(row, "MES1");
-             g.alt2 = g.alt2 + money(row, "MES2");
-             g.altTo1 = g.altTo1 + money(row, "ATE_MES1");
-             g.altTo2 = g.altTo2 + money(row, "ATE_MES2");
+             g.alt1 += money(row, "MES1");
+             g.alt2 += money(row, "MES2");
+             g.altTo1 += money(row, "ATE_MES1");
+             g.altTo2 += money(row, "ATE_MES2");
          });
     figures.expenseMovements = true;
     Keep(figures, groups);
@@ -466,17 +468,17 @@ void ExpenseFiles(CheckContext& context) {
         if (g.catec) {
             KeyFigures& line = Entry(desOrcd, *g.catec, 1);
             line.rows = 1;
-            line.amounts[0] = line.amounts[0] + g.dotac;
+            line.amounts[0] += g.dotac;
         }
         if (!g.extraN)
             continue;
         Entry(dfsOrcd, PairKey(g), 1).rows = 1;
-        dfsOrcd[PairKey(g)].amounts[0] = dfsOrcd[PairKey(g)].amounts[0] + g.dotac;
+        dfsOrcd[PairKey(g)].amounts[0] += g.dotac;
         Entry(desRzda, g.catec.value_or(""), 6).rows = 1;
         KeyFigures& pair = Entry(dfsRzda, PairKey(g), 6);
         pair.rows = 1;
-        pair.amounts[2] = pair.amounts[2] + g.dotac; // the pair's allocation; changes added below
-        pair.amounts[5] = pair.amounts[5] + g.dotac;
+        pair.amounts[2] += g.dotac; // the pair's allocation; changes added below
+        pair.amounts[5] += g.dotac;
     }
     // The movements of every item (any EXTRA) count where its category or pair has a line.
     for (const ExpenseGroup& g : groups) {
@@ -485,7 +487,7 @@ void ExpenseFiles(CheckContext& context) {
                 auto& a = it->second.amounts;
                 const Currency add[] = {g.emp1, g.emp2, g.liq1, g.liq2, g.alt1, g.alt2};
                 for (std::size_t i = 0; i < 6; ++i)
-                    a[i] = a[i] + add[i];
+                    a[i] += add[i];
             }
         }
         if (g.funcao && g.subfuncao) {
@@ -493,7 +495,7 @@ void ExpenseFiles(CheckContext& context) {
                 auto& a = it->second.amounts;
                 const Currency add[] = {g.emp1, g.liq1, g.altTo1, g.emp2, g.liq2, g.altTo2};
                 for (std::size_t i = 0; i < 6; ++i)
-                    a[i] = a[i] + add[i];
+                    a[i] += add[i];
             }
         }
     }
@@ -505,11 +507,13 @@ void ExpenseFiles(CheckContext& context) {
         for (const ExpenseGroup& g : groups) {
             if (!InStatementLine(g, line))
                 continue;
-            budget.amounts[0] = budget.amounts[0] + g.dotac;
-            executed.amounts[0] = executed.amounts[0] + g.liq1;
-            executed.amounts[1] = executed.amounts[1] + g.dotac + g.altTo1;
-            executed.amounts[2] = executed.amounts[2] + g.liq2;
-            executed.amounts[3] = executed.amounts[3] + g.dotac + g.altTo2;
+            budget.amounts[0] += g.dotac;
+            executed.amounts[0] += g.liq1;
+            executed.amounts[1] += g.dotac;
+            executed.amounts[1] += g.altTo1;
+            executed.amounts[2] += g.liq2;
+            executed.amounts[3] += g.dotac;
+            executed.amounts[3] += g.altTo2;
         }
     }
     figures.expected[kDesOrcd] = std::move(desOrcd);

@@ -15,58 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Amount bits: the alteration fields of DES_RZDA are the only ones that are negative by nature.
-// %1 and %2 stand for the bimester's two months.
-constexpr FileLayout kLayouts[kFileCount] = {
-    {"DED_ORCD.TXT", 2, 1, true, "deduções orçadas", {0, -1}, 0, {"dedução orçada"}},
-    {"DED_RZDA.TXT",
-     5,
-     1,
-     true,
-     "deduções realizadas",
-     {0, 2},
-     0,
-     {"deduzido em %1", "dedução atualizada até %1", "deduzido em %2", "dedução atualizada até %2"}},
-    {"DES_ORCD.TXT", 2, 1, false, "dotação por categoria", {0, -1}, 0, {"dotação inicial"}},
-    {"DES_RZDA.TXT",
-     7,
-     1,
-     false,
-     "empenhado por categoria",
-     {0, 1},
-     0b110000,
-     {"empenhado em %1", "empenhado em %2", "liquidado em %1", "liquidado em %2",
-      "alteração da dotação em %1", "alteração da dotação em %2"}},
-    {"DFS_ORCD.TXT", 3, 2, false, "dotação por função", {0, -1}, 0, {"dotação inicial"}},
-    {"DFS_RZDA.TXT",
-     8,
-     2,
-     false,
-     "empenhado por função",
-     {0, 3},
-     0,
-     {"empenhado em %1", "liquidado em %1", "dotação atualizada até %1", "empenhado em %2", "liquidado em %2",
-      "dotação atualizada até %2"}},
-    {"DSO_ORCD.TXT", 2, 1, false, "dotação da saúde", {0, -1}, 0, {"dotação inicial"}},
-    {"DSA_ORCD.TXT",
-     5,
-     1,
-     false,
-     "liquidado na saúde",
-     {0, 2},
-     0,
-     {"liquidado em %1", "dotação atualizada até %1", "liquidado em %2", "dotação atualizada até %2"}},
-    {"REC_ORCD.TXT", 2, 1, false, "receita orçada", {0, -1}, 0, {"receita orçada"}},
-    {"REC_RZDA.TXT",
-     5,
-     1,
-     false,
-     "receita realizada",
-     {0, 2},
-     0,
-     {"realizado em %1", "previsão atualizada até %1", "realizado em %2", "previsão atualizada até %2"}},
-};
-
 // How many faults of one file the details list; the count says how many there were.
 constexpr int kFaultsListed = 20;
 
@@ -127,7 +75,7 @@ void Fault(FileOnDisk& file, int line, const QString& why) {
 class FileReader {
 public:
     FileReader(FileOnDisk& file, FileIndex index, const Period& period, std::size_t& keptBytes)
-        : file_(file), index_(index), layout_(kLayouts[index]), period_(period), keptBytes_(keptBytes) {}
+        : file_(file), index_(index), layout_(Layout(index)), period_(period), keptBytes_(keptBytes) {}
 
     void Read(QFile& disk, const RunStop* stop) {
         QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -304,11 +252,11 @@ private:
 } // namespace
 
 const FileLayout& Layout(FileIndex file) {
-    return kLayouts[file];
+    return Entry(file).layout;
 }
 
 QString FileName(FileIndex file) {
-    const std::string_view name = kLayouts[file].fileName;
+    const std::string_view name = Entry(file).fileName;
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
@@ -317,8 +265,8 @@ QString MonthName(const QDate& date) {
 }
 
 QString AmountName(FileIndex file, std::size_t amount, const Period& period) {
-    const char* name =
-        amount < kLayouts[file].amountNames.size() ? kLayouts[file].amountNames[amount] : nullptr;
+    const auto& names = Layout(file).amountNames;
+    const char* name = amount < names.size() ? names[amount] : nullptr;
     if (name == nullptr)
         return u"valor %1"_s.arg(amount + 1);
     return QString::fromUtf8(name)
@@ -329,15 +277,12 @@ QString AmountName(FileIndex file, std::size_t amount, const Period& period) {
 void ReadFiles(CheckContext& context) {
     const CheckRequest& request = context.request;
     std::size_t keptBytes = 0;
-    const auto& steps = ExportSteps();
     for (std::size_t f = 0; f < kFileCount; ++f) {
         FileOnDisk& file = context.files[f];
-        const FileLayout& layout = kLayouts[f];
-        for (std::size_t s = 0; s < steps.size(); ++s)
-            if (steps[s].generator != nullptr && steps[s].generator->fileName == layout.fileName)
-                file.wanted = request.wanted[s];
+        const std::size_t step = StepOfFile(f);
+        file.wanted = request.wanted[step];
         for (const WrittenFile& written : request.written) {
-            if (written.fileName != layout.fileName)
+            if (written.step != step)
                 continue;
             file.written = &written;
             file.failedInRun = !written.created;

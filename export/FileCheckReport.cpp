@@ -93,7 +93,7 @@ FileSummary Summary(const CheckContext& context, FileIndex file) {
             for (const auto& [key, figures] : *expected)
                 for (int amount : layout.totalAmounts)
                     if (amount >= 0)
-                        total = total + figures.amounts[static_cast<std::size_t>(amount)];
+                        total += figures.amounts[static_cast<std::size_t>(amount)];
             summary.databaseAmount = total;
         } catch (const CurrencyOverflow&) {
             // Told by E04, which compares the same sums.

@@ -312,7 +312,7 @@ class GroupAmounts {
 public:
     void Add(const ExpenseGroup& g, Currency amount) {
         if (amount.Units() != 0)
-            amounts_[GroupText(g)] = amounts_[GroupText(g)] + amount;
+            amounts_[GroupText(g)] += amount;
     }
     // `text` holds %1 for the amount.
     void ListInto(Rows& rows, const QString& text) const {
@@ -401,12 +401,12 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
         if (committed.Units() == 0)
             continue;
         if (!g.catec || !categories.contains(*g.catec)) {
-            des.amounts[CategoryText(g)] = des.amounts[CategoryText(g)] + committed;
-            des.total = des.total + committed;
+            des.amounts[CategoryText(g)] += committed;
+            des.total += committed;
         }
         if (!g.funcao || !g.subfuncao || !pairs.contains({*g.funcao, *g.subfuncao})) {
-            dfs.amounts[PairText(g)] = dfs.amounts[PairText(g)] + committed;
-            dfs.total = dfs.total + committed;
+            dfs.amounts[PairText(g)] += committed;
+            dfs.total += committed;
         }
     }
     for (const LeftOut* left : {&des, &dfs}) {
@@ -554,7 +554,7 @@ void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
     Currency total;
     for (const auto& [code, amount] : c.figures.ninePostings) {
         rows << u"%1: %2"_s.arg(KeyText(RevenueCodeText(code)), MoneyDisplay(amount));
-        total = total + amount;
+        total += amount;
     }
     out.push_back(
         Finding(u"receita lançada no bimestre em códigos 9 (não 97), que não vão a arquivo nenhum: %1"_s.arg(

@@ -14,8 +14,8 @@ namespace lrf {
 class EntityClause;
 class TSQLClientDataSet;
 
+// Its name and layout are its entry of the table of output files (OutputFiles.h).
 struct FileGenerator {
-    std::string_view fileName; // "DED_ORCD.TXT"
     // The statement of the lines, with the entity clause written for each column reference it restricts.
     std::string (*buildSql)(const Period& period, const EntityClause& entities);
     // The line of the dataset's current record, without its line end (bytes, Windows-1252); its amounts

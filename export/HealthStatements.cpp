@@ -225,8 +225,8 @@ std::string DsaOrcdLine(const TSQLClientDataSet& record, const RegionalSettings&
 
 } // namespace
 
-const FileGenerator kDsoOrcd{"DSO_ORCD.TXT", &DsoOrcdSql, &DsoOrcdLine};
-const FileGenerator kDsaOrcd{"DSA_ORCD.TXT", &DsaOrcdSql, &DsaOrcdLine, &DsaOrcdSums, kLineKeyName};
-const FileGenerator kDsaOrcdDefinition{"DSA_ORCD.TXT", &DsaOrcdDefinitionSql, &DsaOrcdLine};
+const FileGenerator kDsoOrcd{&DsoOrcdSql, &DsoOrcdLine};
+const FileGenerator kDsaOrcd{&DsaOrcdSql, &DsaOrcdLine, &DsaOrcdSums, kLineKeyName};
+const FileGenerator kDsaOrcdDefinition{&DsaOrcdDefinitionSql, &DsaOrcdLine};
 
 } // namespace lrf

@@ -48,7 +48,7 @@ void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> co
         std::vector<Currency>& row = sums_[key];
         row.resize(columns_.size());
         for (std::size_t i = 0; i < columns.size(); ++i)
-            row[places[i]] = row[places[i]] + sums.FieldByName(columns[i]).AsCurrency();
+            row[places[i]] += sums.FieldByName(columns[i]).AsCurrency();
     }
 }
 

@@ -120,8 +120,8 @@ std::string RecRzdaLine(const TSQLClientDataSet& record, const RegionalSettings&
 
 } // namespace
 
-const FileGenerator kRecOrcd{"REC_ORCD.TXT", &RecOrcdSql, &RecOrcdLine};
-const FileGenerator kRecRzda{"REC_RZDA.TXT", &RecRzdaSql, &RecRzdaLine, &RecRzdaSums, kCodeKeyName};
-const FileGenerator kRecRzdaDefinition{"REC_RZDA.TXT", &RecRzdaDefinitionSql, &RecRzdaLine};
+const FileGenerator kRecOrcd{&RecOrcdSql, &RecOrcdLine};
+const FileGenerator kRecRzda{&RecRzdaSql, &RecRzdaLine, &RecRzdaSums, kCodeKeyName};
+const FileGenerator kRecRzdaDefinition{&RecRzdaDefinitionSql, &RecRzdaLine};
 
 } // namespace lrf

@@ -7,7 +7,7 @@
 #include "database/Startup.h"
 #include "export/EntityFilter.h"
 #include "export/ExportRun.h"
-#include "export/ExportSteps.h"
+#include "export/OutputFiles.h"
 #include "export/FileCheck.h"
 #include "export/Regional.h"
 #include "export/RunStop.h"

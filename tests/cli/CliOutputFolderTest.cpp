@@ -5,7 +5,7 @@
 #include "RunLog.h"
 #include "SlowInstallation.h"
 
-#include "export/ExportSteps.h"
+#include "export/OutputFiles.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -91,9 +91,9 @@ Ended RunToEnd(const QStringList& arguments) {
 TEST(CliOutputFolderTest, AFailedStatementLeavesNoEarlierFileBesideTheNewOnes) {
     const fs::path folder = FreshFolder("statement-failed");
     std::vector<std::string> all;
-    for (const ExportStep& step : ExportSteps())
+    for (const OutputFile& step : kOutputFiles)
         if (step.generator != nullptr)
-            all.push_back(std::string(step.fileStem) + ".TXT");
+            all.emplace_back(step.fileName);
     ASSERT_EQ(all.size(), 10u);
     for (const std::string& name : all)
         WriteBytes(folder / name, kEarlier);

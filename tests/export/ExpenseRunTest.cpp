@@ -52,7 +52,7 @@ TEST(ExpenseRun, WritesTheSixFilesOfTheTickedEntities) {
                                                &kDfsRzda, &kDsoOrcd, &kDsaOrcd};
     for (std::size_t i = 0; i < kStepCount; ++i)
         for (const FileGenerator* generator : generators)
-            if (ExportSteps()[i].generator == generator)
+            if (kOutputFiles[i].generator == generator)
                 request.ticked[i] = true;
 
     TCRSQLConnection connection = test::OpenExpenseConnection(path);
@@ -74,10 +74,11 @@ TEST(ExpenseRun, WritesTheSixFilesOfTheTickedEntities) {
                             u"0 arquivo(s) não criado(s) por algum erro!"_s,
                         }));
     for (const FileGenerator* generator : generators) {
-        SCOPED_TRACE(std::string(generator->fileName));
+        const std::string_view fileName = EntryOf(*generator)->fileName;
+        SCOPED_TRACE(std::string(fileName));
         const std::string expected = test::FileOf(connection, *generator, request.entities);
         EXPECT_FALSE(expected.empty());
-        EXPECT_EQ(ReadBytes(folder + std::string(generator->fileName)), expected);
+        EXPECT_EQ(ReadBytes(folder + std::string(fileName)), expected);
     }
 }
 

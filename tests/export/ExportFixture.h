@@ -3,7 +3,7 @@
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
 #include "export/ExportRun.h"
-#include "export/ExportSteps.h"
+#include "export/OutputFiles.h"
 #include "tools/DatabaseWriter.h"
 #include "tools/KorvSchema.h"
 
@@ -151,7 +151,7 @@ inline ExportRequest RevenueRequest(const std::filesystem::path& folder, std::ve
     request.entityCodeLength = 1;
     for (std::size_t i = 0; i < kStepCount; ++i)
         for (std::string_view stem : stems)
-            request.ticked[i] = request.ticked[i] || ExportSteps()[i].fileStem == stem;
+            request.ticked[i] = request.ticked[i] || kOutputFiles[i].Stem() == stem;
     request.folderText = FolderText(folder);
     request.fiscalYear = QStringLiteral("2024");
     return request;

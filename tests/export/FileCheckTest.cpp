@@ -16,27 +16,16 @@ namespace fs = std::filesystem;
 namespace lrf::test {
 namespace {
 
-// Both families of tables, as the accounting system has them; function and subfunction are text.
+// Both families of tables, as the accounting system has them, with the liquidations' view.
 void CreateTables(tools::DatabaseWriter& db) {
-    db.ExecuteAll({
-        "CREATE TABLE TABEMPRESA (EMPRESA INTEGER, NOME VARCHAR(60))",
-        "CREATE TABLE RECORC (CODRE VARCHAR(20), TOTOR NUMERIC(15,2), EMPRESA INTEGER)",
-        "CREATE TABLE RECDIS (FICHA INTEGER, CODRE VARCHAR(20), TOTOR NUMERIC(15,2), EMPRESA INTEGER)",
-        "CREATE TABLE RECEIT (FICHA INTEGER, VAREC NUMERIC(15,2), DTLAN DATE)",
-        "CREATE TABLE RECALP (FICHA INTEGER, VALOR NUMERIC(15,2), DTLAN DATE)",
-        "CREATE TABLE DESDIS (FICHA INTEGER, CATEC VARCHAR(20), DOTAC NUMERIC(15,2), FUNCAO CHAR(2),"
-        " SUBFUNCAO CHAR(3), EXTRA CHAR(1), EMPRESA INTEGER)",
-        "CREATE TABLE DESPES (FICHA INTEGER, PKEMP INTEGER, VADEM NUMERIC(15,2), DATAE DATE)",
-        "CREATE TABLE LIQUID (PKEMP INTEGER, VALOR NUMERIC(15,2), DATA DATE)",
-        "CREATE TABLE DESALD (FICHA INTEGER, VALOR NUMERIC(15,2), DTLAN DATE)",
-        "CREATE TABLE CADCLI (CODCLI INTEGER)",
-    });
-    db.Execute("CREATE VIEW VIEWLIQ (PKEMP, VADEM, DATAE) AS SELECT PKEMP, VALOR, DATA FROM LIQUID");
-    std::vector<std::string> grants;
-    for (const char* table : {"TABEMPRESA", "RECORC", "RECDIS", "RECEIT", "RECALP", "DESDIS", "DESPES",
-                              "LIQUID", "VIEWLIQ", "DESALD", "CADCLI"})
-        grants.push_back(std::string("GRANT SELECT ON ") + table + " TO PUBLIC");
-    db.ExecuteAll(grants);
+    std::vector<std::string> ddl;
+    for (const tools::SchemaTable& table : tools::KorvTables())
+        ddl.push_back(tools::CreateTableSql(table.name));
+    ddl.emplace_back(tools::kCreateViewLiq);
+    for (const tools::SchemaTable& table : tools::KorvTables())
+        ddl.push_back(tools::GrantSelectSql(table.name));
+    ddl.push_back(tools::GrantSelectSql("VIEWLIQ"));
+    db.ExecuteAll(ddl);
 }
 
 // Consistent data of entity 1 (ticked) and a little of entity 2 (not ticked), bimester 2 of 2024. Each
@@ -45,7 +34,7 @@ void CreateTables(tools::DatabaseWriter& db) {
 const std::vector<std::string> kConsistentRows = {
     "INSERT INTO TABEMPRESA VALUES (1, 'PREFEITURA')",
     "INSERT INTO TABEMPRESA VALUES (2, 'CAMARA')",
-    "INSERT INTO CADCLI VALUES (1)",
+    "INSERT INTO CADCLI (CODCLI) VALUES (1)",
     "INSERT INTO RECORC VALUES ('9721.01.00', -100, 1)",
     "INSERT INTO RECDIS VALUES (1, '1112.01.00', 1000, 1)",
     "INSERT INTO RECDIS VALUES (2, '9721.01.00', -100, 1)",
@@ -508,6 +497,44 @@ TEST(FileCheckAfterRun, BytesChangedOnDiskAreNotWhatTheRunWrote) {
               std::string::npos)
         << text;
     EXPECT_EQ(report.Errors(), 1) << text;
+}
+
+// What each file's entry in the table of output files says of its lines is what its generator writes: the
+// conferência reads the files back by that layout.
+TEST(OutputFileLayout, EveryLineHasTheFieldsItsEntrySays) {
+    const fs::path folder = ScratchPath("filecheck_layout");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+        auto db = tools::DatabaseWriter::Create((folder / "KORV.FDB").string());
+        CreateTables(db);
+        db.ExecuteAll(kConsistentRows);
+    }
+    TCRSQLConnection connection;
+    OpenConnection(connection, folder / "KORV.FDB");
+    TSQLClientDataSet cds1(&connection);
+    ExportRequest request;
+    request.bimesterIndex = 1;
+    request.ticked.fill(true);
+    request.folderText = QString::fromStdString((folder / "out").string() + "/");
+    request.fiscalYear = u"2024"_qs;
+    RecordingSink sink;
+    ASSERT_EQ(RunExport(request, connection, cds1, sink, RegionalSettings{}).filesCreated, 10);
+    for (const OutputFile& file : kOutputFiles) {
+        if (file.generator == nullptr)
+            continue;
+        SCOPED_TRACE(std::string(file.fileName));
+        const std::string bytes = ReadBytes(folder / "out" / file.fileName);
+        EXPECT_FALSE(bytes.empty());
+        for (std::size_t from = 0; from < bytes.size();) {
+            const std::size_t end = bytes.find("\r\n", from);
+            ASSERT_NE(end, std::string::npos);
+            const std::string line = bytes.substr(from, end - from);
+            EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(line, ';')), file.layout.fields) << line;
+            EXPECT_TRUE(line.ends_with(';')) << line;
+            from = end + 2;
+        }
+    }
 }
 
 } // namespace

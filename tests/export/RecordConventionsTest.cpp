@@ -56,6 +56,11 @@ TEST(MoneyArithmeticTest, SumsAndSignChangesBeyondTheRangeThrowInsteadOfWrapping
     EXPECT_THROW(Currency::FromUnits(INT64_MIN) + Currency::FromUnits(-1), CurrencyOverflow);
     EXPECT_THROW(-Currency::FromUnits(INT64_MIN), CurrencyOverflow);
     EXPECT_EQ((-Currency::FromUnits(INT64_MAX)).Units(), INT64_MIN + 1);
+    Currency total = Currency::FromUnits(INT64_MIN + 1);
+    total += Currency::FromUnits(-1);
+    EXPECT_EQ(total.Units(), INT64_MIN);
+    EXPECT_THROW(total += Currency::FromUnits(-1), CurrencyOverflow);
+    EXPECT_EQ(total.Units(), INT64_MIN); // a total that cannot take the amount keeps its value
 }
 
 struct CodeCase {

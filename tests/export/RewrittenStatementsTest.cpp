@@ -230,7 +230,7 @@ TEST_P(RewrittenStatements, WriteTheDefinitionsBytes) {
         ASSERT_NE(&definition, generator);
         EXPECT_EQ(test::FileOfPeriod(connection, *generator, period, entities),
                   test::FileOfPeriod(connection, definition, period, entities))
-            << generator->fileName;
+            << EntryOf(*generator)->fileName;
     }
 }
 

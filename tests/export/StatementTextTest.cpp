@@ -6,9 +6,9 @@
 #include "export/EntityFilter.h"
 #include "export/ExpenseCategoryFiles.h"
 #include "export/ExpenseFunctionFiles.h"
-#include "export/ExportSteps.h"
 #include "export/HealthStatementLines.h"
 #include "export/HealthStatements.h"
+#include "export/OutputFiles.h"
 #include "export/Period.h"
 #include "export/RevenueFiles.h"
 
@@ -321,8 +321,12 @@ TEST_P(StatementTextTest, IsTheFixedText) {
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<StatementCase, bool>>& test) {
     const StatementCase& c = std::get<0>(test.param);
-    return std::string(c.generator->fileName.substr(0, 8)) +
-           (&DefinitionOf(*c.generator) == c.generator ? "" : "_Program") +
+    // A definition is named after the file of the generator it defines.
+    const auto entry = std::ranges::find_if(kOutputFiles, [&](const OutputFile& file) {
+        return file.generator != nullptr &&
+               (file.generator == c.generator || &DefinitionOf(*file.generator) == c.generator);
+    });
+    return std::string(entry->Stem()) + (&DefinitionOf(*c.generator) == c.generator ? "" : "_Program") +
            (std::get<1>(test.param) ? "_Entities1And3" : "_NoEntity");
 }
 
@@ -330,13 +334,13 @@ INSTANTIATE_TEST_SUITE_P(Files, StatementTextTest,
                          testing::Combine(testing::ValuesIn(kStatements), testing::Bool()), CaseName);
 
 TEST(StatementTextTest, TheTableHasEveryGenerator) {
-    for (const ExportStep& step : ExportSteps()) {
+    for (const OutputFile& step : kOutputFiles) {
         if (step.generator == nullptr)
             continue;
         const auto found =
             std::find_if(std::begin(kStatements), std::end(kStatements),
                          [&](const StatementCase& c) { return c.generator == step.generator; });
-        EXPECT_NE(found, std::end(kStatements)) << step.fileStem;
+        EXPECT_NE(found, std::end(kStatements)) << step.Stem();
     }
 }
 
