@@ -1,7 +1,7 @@
 #pragma once
 // "Conferência dos arquivos": the report of a run (or of the files in the folder) in a fixed-width
 // font, to read, save as a text file and close.
-#include "export/FileCheck.h"
+#include "export/check/FileCheck.h"
 
 #include <QDialog>
 

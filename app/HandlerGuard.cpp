@@ -1,7 +1,7 @@
 #include "app/HandlerGuard.h"
 
-#include "export/ExportError.h"
-#include "export/Windows1252.h"
+#include "export/base/ExportError.h"
+#include "export/base/Windows1252.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,10 +2,10 @@
 // The main window: bimester, entities, files, output folder, the "&Exportar" button and the run log.
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
-#include "export/ExportRun.h"
-#include "export/FileCheck.h"
-#include "export/OutputFiles.h"
-#include "export/RunSession.h"
+#include "export/check/FileCheck.h"
+#include "export/files/OutputFiles.h"
+#include "export/run/ExportRun.h"
+#include "export/run/RunSession.h"
 #include "settings/Installation.h"
 
 #include <QString>

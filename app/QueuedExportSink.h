@@ -2,7 +2,7 @@
 // Carries the reports of a run on its own thread to a sink of the window's thread, in order, through
 // the window's event loop. A file's progress is folded so that a long file does not flood the loop,
 // and the bimester message waits for the operator as it would on the window's thread.
-#include "export/ExportRun.h"
+#include "export/run/ExportRun.h"
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 // Where a run started from the main window reports: the log, the two bars and the bimester message.
-#include "export/ExportRun.h"
+#include "export/run/ExportRun.h"
 
 class QPlainTextEdit;
 class QProgressBar;

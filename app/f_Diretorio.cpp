@@ -3,8 +3,8 @@
 #include "app/FramePlacement.h"
 #include "app/ShellTreeView.h"
 #include "app/WindowFont.h"
-#include "export/FolderText.h"
-#include "export/Windows1252.h"
+#include "export/base/Windows1252.h"
+#include "export/run/FolderText.h"
 #include "settings/Installation.h"
 
 #include <QDir>

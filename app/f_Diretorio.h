@@ -1,6 +1,6 @@
 #pragma once
 // The folder chooser behind the "..." button of the output folder, and the choice it makes.
-#include "export/DefaultFolders.h"
+#include "export/run/DefaultFolders.h"
 
 #include <QDialog>
 #include <QString>

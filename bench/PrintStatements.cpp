@@ -1,9 +1,9 @@
 // Prints the ten files' defining statements (no entity ticked) as an isql script: what the program's run
 // is measured against. With --program, the statements the program runs instead (sums first), each timed.
-#include "export/Definitions.h"
-#include "export/EntityFilter.h"
-#include "export/OutputFiles.h"
-#include "export/Period.h"
+#include "export/base/EntityFilter.h"
+#include "export/base/Period.h"
+#include "export/files/Definitions.h"
+#include "export/files/OutputFiles.h"
 #include "settings/AsciiText.h"
 
 #include <QString>

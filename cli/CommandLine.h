@@ -1,6 +1,6 @@
 #pragma once
 // The options of lrf-export, read without touching the database or the settings file.
-#include "export/OutputFiles.h"
+#include "export/files/OutputFiles.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 // The run's report on a console: log lines on standard output, progress on a terminal's standard error.
-#include "export/ExportRun.h"
+#include "export/run/ExportRun.h"
 
 namespace lrf::cli {
 

@@ -1,7 +1,7 @@
 #pragma once
 // lrf-export's conferência: the report after a run (--conferencia), or of the files already in the
 // folder without exporting (--conferir).
-#include "export/RunSession.h"
+#include "export/run/RunSession.h"
 
 namespace lrf::cli {
 

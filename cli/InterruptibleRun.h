@@ -1,8 +1,8 @@
 #pragma once
 // The export run of lrf-export, on a thread of its own while the main thread waits for a signal:
 // SIGTERM, SIGINT or SIGHUP ends the run at once, and the program with 128 + the signal's number.
-#include "export/ExportThread.h"
-#include "export/RunSession.h"
+#include "export/run/ExportThread.h"
+#include "export/run/RunSession.h"
 
 #include <optional>
 

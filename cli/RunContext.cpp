@@ -1,6 +1,6 @@
 #include "RunContext.h"
 
-#include "export/Period.h"
+#include "export/base/Period.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The line that opens a run's output, so that runs appended to one log can be told apart.
-#include "export/ExportRun.h"
+#include "export/run/ExportRun.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "app/FileCheckWindow.h"
 #include "app/Principal.h"
-#include "export/DefaultFolders.h"
+#include "export/run/DefaultFolders.h"
 #include "settings/Installation.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "RunLog.h"
 #include "SlowInstallation.h"
 
-#include "export/OutputFiles.h"
+#include "export/files/OutputFiles.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

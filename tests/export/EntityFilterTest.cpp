@@ -1,8 +1,8 @@
 // The entity list lines read from TABEMPRESA and the SQL clause built back from the ticked lines.
-#include "export/EntityFilter.h"
+#include "export/base/EntityFilter.h"
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
-#include "export/ExportError.h"
+#include "export/base/ExportError.h"
 #include "tools/DatabaseWriter.h"
 
 #include <gtest/gtest.h>

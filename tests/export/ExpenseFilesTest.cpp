@@ -2,8 +2,8 @@
 #include "ExpenseFixture.h"
 
 #include "database/Currency.h"
-#include "export/ExpenseCategoryFiles.h"
-#include "export/ExpenseFunctionFiles.h"
+#include "export/files/ExpenseCategoryFiles.h"
+#include "export/files/ExpenseFunctionFiles.h"
 
 #include <gtest/gtest.h>
 

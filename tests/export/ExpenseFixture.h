@@ -3,8 +3,8 @@
 // the way a file is produced from it: statement through the real connection, one line per record, CR LF.
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
-#include "export/EntityFilter.h"
-#include "export/FileGenerator.h"
+#include "export/base/EntityFilter.h"
+#include "export/files/FileGenerator.h"
 #include "tools/DatabaseWriter.h"
 #include "tools/KorvSchema.h"
 

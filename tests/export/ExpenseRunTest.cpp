@@ -2,10 +2,10 @@
 // generators' lines byte for byte, and the log names each of them.
 #include "ExpenseFixture.h"
 
-#include "export/ExpenseCategoryFiles.h"
-#include "export/ExpenseFunctionFiles.h"
-#include "export/ExportRun.h"
-#include "export/HealthStatements.h"
+#include "export/files/ExpenseCategoryFiles.h"
+#include "export/files/ExpenseFunctionFiles.h"
+#include "export/files/HealthStatements.h"
+#include "export/run/ExportRun.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Revenue fixture databases and a sink that records what a run reports, for the export tests.
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
-#include "export/ExportRun.h"
-#include "export/OutputFiles.h"
+#include "export/files/OutputFiles.h"
+#include "export/run/ExportRun.h"
 #include "tools/DatabaseWriter.h"
 #include "tools/KorvSchema.h"
 

@@ -3,7 +3,7 @@
 #include "ExportFixture.h"
 
 #include "database/DatabaseError.h"
-#include "export/ExportError.h"
+#include "export/base/ExportError.h"
 
 #include <gtest/gtest.h>
 

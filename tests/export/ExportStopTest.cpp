@@ -4,7 +4,7 @@
 #include "FileSystemTraps.h"
 #include "SlowStatement.h"
 
-#include "export/ExportThread.h"
+#include "export/run/ExportThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 #include "ExportFixture.h"
 
 #include "database/Connection.h"
-#include "export/ExportRun.h"
-#include "export/FileCheck.h"
+#include "export/check/FileCheck.h"
+#include "export/run/ExportRun.h"
 
 #include <gtest/gtest.h>
 

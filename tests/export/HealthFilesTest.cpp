@@ -1,7 +1,7 @@
 // The two health statements run on a real database: always one line per statement line.
 #include "ExpenseFixture.h"
 
-#include "export/HealthStatements.h"
+#include "export/files/HealthStatements.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // times, well past 64 KB of text) and must still be accepted by the engine and sum the right rows.
 #include "ExpenseFixture.h"
 
-#include "export/ExpenseCategoryFiles.h"
-#include "export/ExpenseFunctionFiles.h"
-#include "export/HealthStatements.h"
+#include "export/files/ExpenseCategoryFiles.h"
+#include "export/files/ExpenseFunctionFiles.h"
+#include "export/files/HealthStatements.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The four dates of each bimester.
-#include "export/Period.h"
-#include "export/ExportError.h"
+#include "export/base/Period.h"
+#include "export/base/ExportError.h"
 
 #include <gtest/gtest.h>
 

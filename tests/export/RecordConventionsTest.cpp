@@ -1,5 +1,5 @@
 // How amounts, dates and revenue codes are written into the files and the SQL texts.
-#include "export/RecordConventions.h"
+#include "export/base/RecordConventions.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

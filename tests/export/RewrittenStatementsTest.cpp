@@ -5,12 +5,12 @@
 #include "ExpenseFixture.h"
 #include "ExportFixture.h"
 
-#include "export/DeductionFiles.h"
-#include "export/Definitions.h"
-#include "export/ExpenseCategoryFiles.h"
-#include "export/ExpenseFunctionFiles.h"
-#include "export/HealthStatements.h"
-#include "export/RevenueFiles.h"
+#include "export/files/DeductionFiles.h"
+#include "export/files/Definitions.h"
+#include "export/files/ExpenseCategoryFiles.h"
+#include "export/files/ExpenseFunctionFiles.h"
+#include "export/files/HealthStatements.h"
+#include "export/files/RevenueFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The statement of every file, character for character: every condition and every blank is sent to the
 // database as it is. One table covers every generator, with no entity ticked and with entities 1 and 3
 // ticked, each clause written for the column reference the statement names there.
-#include "export/DeductionFiles.h"
-#include "export/Definitions.h"
-#include "export/EntityFilter.h"
-#include "export/ExpenseCategoryFiles.h"
-#include "export/ExpenseFunctionFiles.h"
-#include "export/HealthStatementLines.h"
-#include "export/HealthStatements.h"
-#include "export/OutputFiles.h"
-#include "export/Period.h"
-#include "export/RevenueFiles.h"
+#include "export/base/EntityFilter.h"
+#include "export/base/Period.h"
+#include "export/files/DeductionFiles.h"
+#include "export/files/Definitions.h"
+#include "export/files/ExpenseCategoryFiles.h"
+#include "export/files/ExpenseFunctionFiles.h"
+#include "export/files/HealthStatementLines.h"
+#include "export/files/HealthStatements.h"
+#include "export/files/OutputFiles.h"
+#include "export/files/RevenueFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "ExpenseFixture.h"
 #include "ExportFixture.h"
 
-#include "export/DeductionFiles.h"
-#include "export/HealthStatements.h"
-#include "export/RevenueFiles.h"
+#include "export/files/DeductionFiles.h"
+#include "export/files/HealthStatements.h"
+#include "export/files/RevenueFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Windows-1252 bytes of the database and the output files against the program's own texts.
-#include "export/Windows1252.h"
+#include "export/base/Windows1252.h"
 #include "settings/Windows1252Text.h"
 
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 // Any amount with either decimal separator: the text reads back as the amount rounded half away from zero
 // to the cent, with a "-" only when that is not zero.
 #include "FuzzScratch.h"
-#include "export/RecordConventions.h"
+#include "export/base/RecordConventions.h"
 
 #include <cstddef>
 #include <cstdint>

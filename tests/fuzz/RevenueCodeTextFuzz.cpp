@@ -1,7 +1,7 @@
 // Any revenue code: characters 1, 2, 3, 4, 6-7 and 9-10 of the code, in order, with five dots between
 // the groups; nothing else of the code and nothing more.
 #include "FuzzScratch.h"
-#include "export/RecordConventions.h"
+#include "export/base/RecordConventions.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Any day of the years 1 to 9999: "mm/dd/yyyy" with "/", which reads back as the same day.
 #include "FuzzScratch.h"
-#include "export/RecordConventions.h"
+#include "export/base/RecordConventions.h"
 
 #include <cstddef>
 #include <cstdint>

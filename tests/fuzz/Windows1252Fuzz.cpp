@@ -1,7 +1,7 @@
 // Any bytes survive Windows-1252 to Unicode and back, by every route the program takes; any UTF-16 text
 // becomes one byte per character.
 #include "FuzzScratch.h"
-#include "export/Windows1252.h"
+#include "export/base/Windows1252.h"
 #include "settings/Windows1252Text.h"
 
 #include <QList>

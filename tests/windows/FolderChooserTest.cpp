@@ -1,8 +1,8 @@
 // The output folder: the final separator, and the chooser behind "..." opened over real folders.
 #include "app/ShellTreeView.h"
 #include "app/f_Diretorio.h"
-#include "export/DefaultFolders.h"
-#include "export/FolderText.h"
+#include "export/run/DefaultFolders.h"
+#include "export/run/FolderText.h"
 #include "settings/Installation.h"
 
 #include <QApplication>

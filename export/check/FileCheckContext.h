@@ -1,0 +1,175 @@
+#pragma once
+// What every check reads: the layout of each file, the file as it lies in the folder, and the figures the
+// database gives for it through statements of its own (plain sums, grouped; never the files' statements).
+#include "database/Currency.h"
+#include "export/check/FileCheck.h"
+#include "export/files/OutputFiles.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lrf::check {
+
+// The files in the order of the table of output files; each takes its number from its generator.
+enum FileIndex : std::size_t {
+    kDedOrcd = FileOfGenerator(lrf::kDedOrcd),
+    kDedRzda = FileOfGenerator(lrf::kDedRzda),
+    kDesOrcd = FileOfGenerator(lrf::kDesOrcd),
+    kDesRzda = FileOfGenerator(lrf::kDesRzda),
+    kDfsOrcd = FileOfGenerator(lrf::kDfsOrcd),
+    kDfsRzda = FileOfGenerator(lrf::kDfsRzda),
+    kDsoOrcd = FileOfGenerator(lrf::kDsoOrcd),
+    kDsaOrcd = FileOfGenerator(lrf::kDsaOrcd),
+    kRecOrcd = FileOfGenerator(lrf::kRecOrcd),
+    kRecRzda = FileOfGenerator(lrf::kRecRzda),
+};
+
+// The entry of the table of output files for `file`.
+constexpr const OutputFile& Entry(FileIndex file) {
+    return kOutputFiles[StepOfFile(file)];
+}
+const FileLayout& Layout(FileIndex file);
+QString MonthName(const QDate& date); // "março"
+// "realizado em março": what amount `amount` (counted after the key) of `file` is, for the bimester.
+QString AmountName(FileIndex file, std::size_t amount, const Period& period);
+
+struct FileLine {
+    int number = 0;                  // from 1
+    std::string key;                 // the key fields joined by ";"
+    std::vector<std::int64_t> cents; // one per amount; empty when an amount could not be read
+};
+
+// A file as the check read it. What is kept is bounded whatever the file holds: lines past the bound
+// are still read for their form and counted, and the file then counts as not read whole.
+struct FileOnDisk {
+    bool wanted = false;
+    bool failedInRun = false;
+    const WrittenFile* written = nullptr; // what the run wrote, when it did
+    bool present = false;                 // a plain file was opened under its name
+    QString notRead; // what is there instead, or why it was not read to its end; empty when read whole
+    qint64 size = 0;
+    QByteArray sha256;
+    std::vector<FileLine> lines; // those whose key could be read
+    int lineCount = 0;
+    std::vector<QString> formFaults; // "linha 3: ..." for E01
+    int formFaultCount = 0;
+    int linesWithoutAmounts = 0; // lines kept for their key whose amounts could not be read
+    bool Usable() const { return wanted && present && notRead.isEmpty(); }
+};
+
+// The database's figures for one key of a file: its amounts in file order, exact, and how many database
+// rows (lines of a file whose key repeats, or stored codes behind one written code) stand behind it.
+struct KeyFigures {
+    std::vector<Currency> amounts;
+    int rows = 0;
+};
+using FileFigures = std::map<std::string, KeyFigures>;
+
+// One group of expense items of the ticked entities: the columns the files group by, with the sums.
+struct ExpenseGroup {
+    std::optional<std::string> catec, funcao, subfuncao;
+    bool extraN = false; // only EXTRA 'N' items form the lines of DES_RZDA and DFS_RZDA
+    bool health = false; // FUNCAO = 10
+    Currency dotac;
+    // Movements of the period and of the year up to the bimester's end.
+    Currency emp1, emp2, empYear, liq1, liq2, liqYear;
+    Currency alt1, alt2, altTo1, altTo2; // alterations in each month; and up to each month's end
+};
+
+// The year's execution of one category or one function and subfunction, up to the bimester's end.
+struct ExecutionSums {
+    Currency committed, liquidated, allocation; // allocation: updated to the bimester's end
+    bool OverLiquidated() const { return liquidated.Units() > committed.Units(); }
+    bool OverAllocation() const { return committed.Units() > allocation.Units(); }
+};
+
+// One excess W03 tells: of DES_RZDA by category {CATEC}, or of DFS_RZDA by {FUNCAO, SUBFUNCAO}.
+struct ExecutionExcess {
+    FileIndex file;
+    std::vector<std::string> key;
+    bool liquidated; // liquidated above committed; else committed above the updated allocation
+    auto operator<=>(const ExecutionExcess&) const = default;
+};
+
+struct Figures {
+    std::array<std::optional<FileFigures>, kFileCount> expected;
+    std::array<QString, kFileCount> failure; // why the figures could not be had
+    // Stored revenue codes behind each written code, per source (RECDIS, RECORC): W07 and E02.
+    std::map<std::string, std::set<std::string>> recdisCodes, recorcCodes;
+    std::map<std::string, Currency> ninePostings; // stored code -> period postings (W06)
+    std::vector<ExpenseGroup> expense;            // grouped by (CATEC, FUNCAO, SUBFUNCAO, EXTRA)
+    bool expenseMovements = false;
+    std::vector<QString> uncategorised; // the ticked entities' expense items without a category, as rows
+    // The period's commitments whose category (DES_RZDA) or function and subfunction (DFS_RZDA) has no
+    // line of its own: the first rows, to open in the accounting system, and how many there are.
+    struct LeftOut {
+        QStringList rows;
+        int count = 0;
+    };
+    std::map<FileIndex, LeftOut> leftOut;
+    QString leftOutFailure; // why W02's commitments could not be read
+    // W03's rows to open, under each excess it lists.
+    std::map<ExecutionExcess, QStringList> executionRows;
+    QString executionFailure; // why they could not be read
+
+    bool recdisRows = false, recorcRows = false, desdisRows = false;
+};
+
+struct CheckContext {
+    const CheckRequest& request;
+    const RegionalSettings& regional;
+    std::array<FileOnDisk, kFileCount> files;
+    Figures figures;
+};
+
+// What one check gives: its findings, and lines that tell what it left aside without being findings.
+struct CheckOutput {
+    std::vector<CheckFinding> findings;
+    QStringList notes;
+    void push_back(CheckFinding finding) { findings.push_back(std::move(finding)); }
+};
+
+using CheckFunction = void (*)(const CheckContext&, CheckOutput&);
+
+// The files a check compares, as sets of bits (1 << FileIndex): each set is compared only when all of
+// its files were read. kEachFile: every wanted file on its own.
+using FileSets = std::array<unsigned, 4>;
+constexpr unsigned kEachFile = ~0u;
+
+struct CheckDefinition {
+    std::string_view id;
+    CheckKind kind;
+    const char* text; // Portuguese, UTF-8
+    CheckFunction run;
+    FileSets needs;            // empty: the check needs no file read (it tells the missing ones itself)
+    bool fromDatabase = false; // compares the database's figures only: its files need be asked for, not read
+    bool figures = false; // uses the database's figures of its files: not compared where they were not had
+};
+
+std::span<const CheckDefinition> CheckTable();
+
+// Reading the folder and the database.
+void ReadFiles(CheckContext& context);
+void ReadFigures(CheckContext& context, TCRSQLConnection& connection);
+
+// W03: the sums of each category (kDesRzda) or pair (kDfsRzda) from the ticked entities' groups, and
+// the key as the report names it ("3.3.90.39", "04/122").
+std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& figures, FileIndex file);
+QString ExecutionName(const std::vector<std::string>& key);
+// Reads the rows behind each excess the sums show, for the files read whole, into executionRows.
+void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection);
+
+// Shared by checks and report.
+QString FileName(FileIndex file);
+QString KeyText(std::string_view key); // Windows-1252 bytes for display, control bytes escaped
+QString MoneyDisplay(Currency value);  // 1.234,56
+QString CentsDisplay(std::int64_t cents);
+Currency FromCents(std::int64_t cents);
+CheckFinding Finding(FileIndex file, QString text, QStringList rows = {});
+CheckFinding Finding(QString text, QStringList rows = {});
+
+} // namespace lrf::check

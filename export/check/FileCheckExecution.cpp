@@ -1,0 +1,219 @@
+// The year's execution of each category (DES_RZDA) and each function and subfunction (DFS_RZDA) against
+// its commitments and its updated allocation (W03), and what the accountant opens to mend an excess: the
+// commitments or allocation lines behind it. Those are asked for only for an excess the sums show, with
+// statements of this check's own, and only their first rows are fetched.
+#include "database/ClientDataSet.h"
+#include "database/Connection.h"
+#include "database/DatabaseError.h"
+#include "export/base/EntityFilter.h"
+#include "export/base/RecordConventions.h"
+#include "export/check/FileCheckContext.h"
+#include "settings/Join.h"
+
+#include <functional>
+
+namespace lrf::check {
+
+using namespace Qt::StringLiterals;
+
+std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& figures, FileIndex file) {
+    std::map<std::vector<std::string>, ExecutionSums> sums;
+    for (const ExpenseGroup& g : figures.expense) {
+        std::vector<std::string> key;
+        if (file == kDesRzda && g.catec)
+            key = {*g.catec};
+        else if (file == kDfsRzda && g.funcao && g.subfuncao)
+            key = {*g.funcao, *g.subfuncao};
+        else
+            continue;
+        ExecutionSums& s = sums[key];
+        s.committed += g.empYear;
+        s.liquidated += g.liqYear;
+        s.allocation += g.dotac;
+        s.allocation += g.altTo2;
+    }
+    return sums;
+}
+
+QString ExecutionName(const std::vector<std::string>& key) {
+    QStringList parts;
+    for (const std::string& field : key)
+        parts << KeyText(field);
+    return parts.join(u'/');
+}
+
+namespace {
+
+constexpr int kListed = 30;
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '\'')
+            quoted += '\'';
+    }
+    return quoted + "'";
+}
+
+// The items of one category or pair, as a condition on DESDIS E.
+std::string KeyCondition(FileIndex file, const std::vector<std::string>& key) {
+    if (file == kDesRzda)
+        return "E.CATEC=" + Quoted(key[0]);
+    return Join({"E.FUNCAO=", Quoted(key[0]), " AND E.SUBFUNCAO=", Quoted(key[1])});
+}
+
+void EachRow(TCRSQLConnection& connection, const std::string& sql,
+             const std::function<void(const TSQLClientDataSet&)>& row) {
+    TSQLClientDataSet cds(&connection);
+    cds.CommandText = sql;
+    cds.Open();
+    for (; !cds.Eof(); cds.Next())
+        row(cds);
+    cds.Close();
+}
+
+int Count(TCRSQLConnection& connection, const std::string& from) {
+    int count = 0;
+    EachRow(connection, "SELECT COUNT(*) AS N" + from, [&](const TSQLClientDataSet& row) {
+        count = static_cast<int>(row.FieldByName("N").AsInteger());
+    });
+    return count;
+}
+
+QString Text(const TSQLClientDataSet& row, const char* column) {
+    return QString::fromStdString(row.FieldByName(column).AsString());
+}
+
+QString DateText(const TSQLClientDataSet& row) {
+    return QDate::fromString(Text(row, "DATA"), Qt::ISODate).toString(u"dd/MM/yyyy"_s);
+}
+
+struct Reader {
+    TCRSQLConnection& connection;
+    std::string yearStart, end, clause;
+    const char* number; // D.NUMEMP, or D.PKEMP where the installation has no NUMEMP
+
+    QString Commitment(const TSQLClientDataSet& row) const {
+        return u"empenho %1%2, entidade %3, de %4, ficha %5"_s.arg(
+            Text(row, "NUMERO"), std::string_view(number) == "D.PKEMP" ? u" (PKEMP)"_s : QString(),
+            Text(row, "EMPRESA"), DateText(row), Text(row, "FICHA"));
+    }
+    std::string CommitmentColumns() const {
+        return Join({"SELECT FIRST ", std::to_string(kListed), " ", number,
+                     " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, D.VADEM"});
+    }
+    std::string Commitments(const std::string& condition) const {
+        return Join({" FROM DESPES D INNER JOIN DESDIS E ON E.FICHA=D.FICHA WHERE ", condition,
+                     " AND D.DATAE>='", yearStart, "' AND D.DATAE<='", end, "'", clause});
+    }
+
+    // The commitments whose liquidations pass their own amount.
+    QStringList OverLiquidated(const std::string& condition) const {
+        const std::string from = Join(
+            {" FROM DESPES D INNER JOIN DESDIS E ON E.FICHA=D.FICHA INNER JOIN (SELECT L.PKEMP, "
+             "SUM(L.VADEM) AS LIQUIDADO FROM VIEWLIQ L WHERE L.DATAE>='",
+             yearStart, "' AND L.DATAE<='", end, "' GROUP BY L.PKEMP) L ON L.PKEMP=D.PKEMP WHERE ", condition,
+             " AND D.DATAE>='", yearStart, "' AND D.DATAE<='", end, "' AND L.LIQUIDADO>D.VADEM", clause});
+        QStringList rows;
+        const int count = Count(connection, from);
+        EachRow(connection,
+                Join({CommitmentColumns(), ", L.LIQUIDADO", from, " ORDER BY D.DATAE, D.FICHA, D.PKEMP"}),
+                [&](const TSQLClientDataSet& row) {
+                    rows << u"    %1: empenhado %2, liquidado %3"_s.arg(
+                        Commitment(row), MoneyDisplay(row.FieldByName("VADEM").AsCurrency()),
+                        MoneyDisplay(row.FieldByName("LIQUIDADO").AsCurrency()));
+                });
+        return More(rows, count, u"empenho(s)"_s);
+    }
+
+    // The allocation lines whose year's commitments pass their updated allocation; else the largest
+    // commitments, since then the excess is only the category's or pair's as a whole.
+    QStringList OverAllocation(const std::string& condition) const {
+        const std::string from = Join(
+            {" FROM DESDIS E INNER JOIN (SELECT D.FICHA, SUM(D.VADEM) AS EMPENHADO FROM DESPES D WHERE "
+             "D.DATAE>='",
+             yearStart, "' AND D.DATAE<='", end,
+             "' GROUP BY D.FICHA) M ON M.FICHA=E.FICHA LEFT JOIN (SELECT A.FICHA, SUM(A.VALOR) AS ALTERADO "
+             "FROM DESALD A WHERE A.DTLAN<='",
+             end, "' GROUP BY A.FICHA) A ON A.FICHA=E.FICHA WHERE ", condition,
+             " AND M.EMPENHADO>COALESCE(E.DOTAC, 0)+COALESCE(A.ALTERADO, 0)", clause});
+        QStringList rows;
+        if (const int count = Count(connection, from); count > 0) {
+            EachRow(connection,
+                    Join({"SELECT FIRST ", std::to_string(kListed),
+                          " E.FICHA, E.EMPRESA, M.EMPENHADO, COALESCE(E.DOTAC, 0)+COALESCE(A.ALTERADO, 0) AS "
+                          "ATUALIZADA",
+                          from, " ORDER BY E.FICHA, E.EMPRESA"}),
+                    [&](const TSQLClientDataSet& row) {
+                        rows << u"    ficha %1 da entidade %2: empenhado %3, dotação atualizada %4"_s.arg(
+                            Text(row, "FICHA"), Text(row, "EMPRESA"),
+                            MoneyDisplay(row.FieldByName("EMPENHADO").AsCurrency()),
+                            MoneyDisplay(row.FieldByName("ATUALIZADA").AsCurrency()));
+                    });
+            return More(rows, count, u"ficha(s)"_s);
+        }
+        const std::string commitments = Commitments(condition + " AND D.VADEM<>0");
+        const int count = Count(connection, commitments);
+        rows << u"    nenhuma ficha passa da sua dotação atualizada; os maiores empenhos:"_s;
+        EachRow(connection,
+                Join({CommitmentColumns(), commitments, " ORDER BY D.VADEM DESC, D.DATAE, D.FICHA, D.PKEMP"}),
+                [&](const TSQLClientDataSet& row) {
+                    rows << u"    %1: %2"_s.arg(Commitment(row),
+                                                MoneyDisplay(row.FieldByName("VADEM").AsCurrency()));
+                });
+        return More(rows, count, u"empenho(s)"_s);
+    }
+
+    static QStringList More(QStringList rows, int count, const QString& what) {
+        if (count > kListed)
+            rows << u"    ... e mais %1 %2"_s.arg(count - kListed).arg(what);
+        return rows;
+    }
+};
+
+} // namespace
+
+void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection) {
+    Figures& figures = context.figures;
+    const Period& period = context.request.period;
+    const std::string clause =
+        BuildEntityFilter(context.request.entities, context.request.entityCodeLength, "E.EMPRESA");
+    const std::string yearStart = SqlDateText(QDate(period.month1Start.year(), 1, 1));
+    const std::string end = PeriodTexts(period).month2End;
+    for (const char* number : {"D.NUMEMP", "D.PKEMP"}) {
+        std::map<ExecutionExcess, QStringList> rows;
+        const Reader reader{connection, yearStart, end, clause, number};
+        try {
+            for (const FileIndex file : {kDesRzda, kDfsRzda}) {
+                if (!context.files[file].Usable())
+                    continue;
+                int shown = 0; // as many as the finding lists
+                for (const auto& [key, sums] : ExecutionByKey(figures, file)) {
+                    if (sums.OverLiquidated() && shown++ < kListed)
+                        rows[{file, key, true}] = reader.OverLiquidated(KeyCondition(file, key));
+                    if (sums.OverAllocation() && shown++ < kListed)
+                        rows[{file, key, false}] = reader.OverAllocation(KeyCondition(file, key));
+                }
+            }
+        } catch (const ExportInterrupted&) {
+            throw;
+        } catch (const std::exception& error) {
+            if (context.request.stop != nullptr && context.request.stop->Requested())
+                throw ExportInterrupted();
+            if (std::string_view(number) == "D.NUMEMP" &&
+                dynamic_cast<const DatabaseError*>(&error) != nullptr)
+                continue; // an installation without NUMEMP
+            // Only these rows are lost: the sums, and so the excesses themselves, stand.
+            figures.executionFailure =
+                dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
+                    ? u"valores além do que a conferência soma"_s
+                    : QString::fromUtf8(error.what()).split(u'\n', Qt::SkipEmptyParts).join(u' ');
+            return;
+        }
+        figures.executionRows = std::move(rows);
+        return;
+    }
+}
+
+} // namespace lrf::check

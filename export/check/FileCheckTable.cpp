@@ -1,0 +1,729 @@
+// The checks of the conferência, one entry each: adding a check is adding a function and its line in
+// the table at the end of this file.
+#include "export/base/RecordConventions.h"
+#include "export/check/FileCheckContext.h"
+#include "export/files/HealthStatementLines.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace lrf::check {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How many rows a finding lists; the text says how many there were.
+constexpr qsizetype kRowsListed = 30;
+
+// The rows of a finding: the first ones kept, the others only counted, however many the files give.
+class Rows {
+public:
+    Rows& operator<<(const QString& row) {
+        if (shown_.size() < kRowsListed)
+            shown_ << row;
+        ++count_;
+        return *this;
+    }
+    bool isEmpty() const { return count_ == 0; }
+    qsizetype size() const { return count_; }
+    QStringList Listed() const {
+        QStringList rows = shown_;
+        if (count_ > shown_.size())
+            rows << u"... e mais %1"_s.arg(count_ - shown_.size());
+        return rows;
+    }
+
+private:
+    QStringList shown_;
+    qsizetype count_ = 0;
+};
+
+QStringList Listed(const Rows& rows) {
+    return rows.Listed();
+}
+
+// Half a cent in ten-thousandths: a written amount may differ from the exact sum by this much per line.
+constexpr std::int64_t kHalfCent = 50;
+
+bool Agrees(std::int64_t cents, Currency exact, int lines) {
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max() / 100;
+    if (cents > kLargest || cents < -kLargest)
+        return false; // beyond any Currency
+    const std::int64_t written = cents * 100;
+    // Both lie in 64 bits, so their distance fits in 64 unsigned bits.
+    const std::uint64_t difference =
+        written > exact.Units()
+            ? static_cast<std::uint64_t>(written) - static_cast<std::uint64_t>(exact.Units())
+            : static_cast<std::uint64_t>(exact.Units()) - static_cast<std::uint64_t>(written);
+    return difference <=
+           static_cast<std::uint64_t>(kHalfCent) * static_cast<std::uint64_t>(std::max(lines, 1));
+}
+
+struct FileKey {
+    std::vector<std::int64_t> cents;
+    int lines = 0;
+    int unread = 0; // lines whose amounts could not be read: left out of the sums
+};
+
+// The lines of a file of the layout's field count, summed by key.
+std::map<std::string, FileKey> SumByKey(const FileOnDisk& file, std::size_t amounts) {
+    std::map<std::string, FileKey> keys;
+    for (const FileLine& line : file.lines) {
+        FileKey& key = keys[line.key];
+        key.cents.resize(amounts);
+        ++key.lines;
+        if (line.cents.empty())
+            ++key.unread;
+        for (std::size_t i = 0; i < line.cents.size(); ++i)
+            key.cents[i] += line.cents[i];
+    }
+    return keys;
+}
+
+std::int64_t TotalCents(const FileOnDisk& file, std::size_t amount) {
+    std::int64_t total = 0;
+    for (const FileLine& line : file.lines)
+        if (amount < line.cents.size())
+            total += line.cents[amount];
+    return total;
+}
+
+std::set<std::string> Keys(const FileOnDisk& file) {
+    std::set<std::string> keys;
+    for (const FileLine& line : file.lines)
+        keys.insert(line.key);
+    return keys;
+}
+
+QString Money(std::int64_t cents) {
+    return CentsDisplay(cents);
+}
+
+constexpr unsigned Bit(FileIndex file) {
+    return 1u << file;
+}
+
+// ---- Errors: hold by construction -------------------------------------------------------------------
+
+void WholeFiles(const CheckContext& c, CheckOutput& out) {
+    for (std::size_t f = 0; f < kFileCount; ++f) {
+        const auto file = static_cast<FileIndex>(f);
+        const FileOnDisk& disk = c.files[f];
+        if (!disk.wanted)
+            continue;
+        if (disk.failedInRun) {
+            const QString& reason = disk.written->reason;
+            out.push_back(Finding(file, reason.isEmpty() ? u"o arquivo não foi criado nesta execução"_s
+                                                         : u"não foi criado: "_s + reason));
+            continue;
+        }
+        if (!disk.present) {
+            out.push_back(Finding(file, disk.notRead));
+            continue;
+        }
+        if (!disk.notRead.isEmpty())
+            out.push_back(Finding(file, disk.notRead));
+        else if (disk.written != nullptr) {
+            if (disk.size != disk.written->size)
+                out.push_back(Finding(
+                    file, u"o arquivo na pasta tem %1 bytes; a execução gravou %2"_s.arg(disk.size).arg(
+                              disk.written->size)));
+            else if (disk.sha256 != disk.written->sha256)
+                out.push_back(
+                    Finding(file, u"o conteúdo do arquivo na pasta não é o que a execução gravou"_s));
+        }
+        if (disk.formFaultCount > 0) {
+            QStringList rows(disk.formFaults.begin(), disk.formFaults.end());
+            if (disk.formFaultCount > static_cast<int>(disk.formFaults.size()))
+                rows.push_back(
+                    u"... e mais %1"_s.arg(disk.formFaultCount - static_cast<int>(disk.formFaults.size())));
+            out.push_back(
+                Finding(file, u"%1 linha(s) fora do formato do arquivo"_s.arg(disk.formFaultCount), rows));
+        }
+    }
+}
+
+bool ExplainedByW07(const CheckContext& c, FileIndex file, const std::string& key) {
+    if (file != kRecOrcd && file != kRecRzda)
+        return false;
+    const auto it = c.figures.recdisCodes.find(key);
+    return it != c.figures.recdisCodes.end() && it->second.size() > 1;
+}
+
+void UniqueKeys(const CheckContext& c, CheckOutput& out) {
+    for (std::size_t f = 0; f < kFileCount; ++f) {
+        const auto file = static_cast<FileIndex>(f);
+        const FileOnDisk& disk = c.files[f];
+        if (!disk.Usable() || Layout(file).keyRepeats)
+            continue;
+        Rows rows;
+        // Without the database's codes, a repeated revenue code may be two stored codes written alike (W07).
+        const bool codesUnknown = (file == kRecOrcd || file == kRecRzda) && !c.figures.failure[f].isEmpty();
+        int unjudged = 0;
+        for (const auto& [key, sum] : SumByKey(disk, Layout(file).Amounts()))
+            if (sum.lines > 1 && codesUnknown)
+                ++unjudged;
+            else if (sum.lines > 1 && !ExplainedByW07(c, file, key))
+                rows << u"%1 aparece em %2 linhas"_s.arg(KeyText(key)).arg(sum.lines);
+        if (unjudged > 0)
+            out.notes
+                << u"%1: %2 código(s) repetido(s) não julgado(s): o banco não deu os seus códigos (veja E04)"_s
+                       .arg(FileName(file))
+                       .arg(unjudged);
+        if (file == kDsoOrcd || file == kDsaOrcd) {
+            const std::set<std::string> keys = Keys(disk);
+            for (const health::StatementLine& line : health::StatementLines())
+                if (!keys.contains(std::string(line.code)))
+                    rows << u"falta a linha %1 do demonstrativo"_s.arg(KeyText(line.code));
+            for (const std::string& key : keys) {
+                bool known = false;
+                for (const health::StatementLine& line : health::StatementLines())
+                    known = known || line.code == key;
+                if (!known)
+                    rows << u"linha %1 não é do demonstrativo"_s.arg(KeyText(key));
+            }
+        }
+        if (!rows.isEmpty())
+            out.push_back(Finding(file, u"chaves repetidas ou faltando"_s, Listed(rows)));
+    }
+}
+
+void SameKeys(const CheckContext& c, CheckOutput& out) {
+    struct Pair {
+        FileIndex first, second;
+        bool subset; // the second's keys among the first's, not the same set
+    };
+    for (const Pair& pair : {Pair{kRecOrcd, kRecRzda, false}, Pair{kDfsOrcd, kDfsRzda, false},
+                             Pair{kDesOrcd, kDesRzda, true}, Pair{kDsoOrcd, kDsaOrcd, false}}) {
+        const FileOnDisk& a = c.files[pair.first];
+        const FileOnDisk& b = c.files[pair.second];
+        if (!a.Usable() || !b.Usable())
+            continue;
+        const std::set<std::string> first = Keys(a);
+        const std::set<std::string> second = Keys(b);
+        Rows rows;
+        for (const std::string& key : second)
+            // Items without a category have a DES_RZDA line of their own; W02 names them.
+            if (!first.contains(key) && !(pair.subset && key.empty()))
+                rows << u"%1 está em %2 e não em %3"_s.arg(KeyText(key), FileName(pair.second),
+                                                           FileName(pair.first));
+        if (!pair.subset)
+            for (const std::string& key : first)
+                if (!second.contains(key))
+                    rows << u"%1 está em %2 e não em %3"_s.arg(KeyText(key), FileName(pair.first),
+                                                               FileName(pair.second));
+        if (!rows.isEmpty())
+            out.push_back(Finding(
+                pair.second,
+                u"%1 e %2 não têm as mesmas chaves"_s.arg(FileName(pair.first), FileName(pair.second)),
+                Listed(rows)));
+    }
+}
+
+void AgainstDatabase(const CheckContext& c, CheckOutput& out) {
+    for (std::size_t f = 0; f < kFileCount; ++f) {
+        const auto file = static_cast<FileIndex>(f);
+        const FileOnDisk& disk = c.files[f];
+        // The file is told missing by E01; why its figures are missing too is said here, once.
+        if (disk.wanted && !disk.Usable() && !c.figures.failure[f].isEmpty())
+            out.notes << FileName(file) + u": o banco não deu os valores para conferir: "_s +
+                             c.figures.failure[f];
+        if (!disk.Usable())
+            continue;
+        if (!c.figures.failure[f].isEmpty()) {
+            out.push_back(
+                Finding(file, u"o banco não deu os valores para conferir: "_s + c.figures.failure[f]));
+            continue;
+        }
+        if (!c.figures.expected[f])
+            continue;
+        const FileFigures& expected = *c.figures.expected[f];
+        const FileLayout& layout = Layout(file);
+        const auto written = SumByKey(disk, layout.Amounts());
+        // A line E01 could not read is not compared: its key's sums would be short of it.
+        if (disk.linesWithoutAmounts > 0)
+            out.notes << u"%1: %2 linha(s) com valores ilegíveis não comparada(s) com o banco (veja E01)"_s
+                             .arg(FileName(file))
+                             .arg(disk.linesWithoutAmounts);
+        Rows rows;
+        for (const auto& [key, sum] : written)
+            if (!expected.contains(key))
+                rows << u"%1: está no arquivo e não no banco"_s.arg(KeyText(key));
+        for (const auto& [key, figures] : expected) {
+            const auto it = written.find(key);
+            if (it == written.end()) {
+                rows << u"%1: está no banco e não no arquivo"_s.arg(KeyText(key));
+                continue;
+            }
+            const FileKey& sum = it->second;
+            if (layout.keyRepeats && sum.lines != figures.rows)
+                rows << u"%1: %2 linha(s) no arquivo, %3 no banco"_s.arg(KeyText(key))
+                            .arg(sum.lines)
+                            .arg(figures.rows);
+            for (std::size_t i = 0; i < figures.amounts.size() && sum.unread == 0; ++i)
+                if (!Agrees(sum.cents[i], figures.amounts[i], sum.lines))
+                    rows << u"%1, %2: arquivo %3, banco %4"_s.arg(
+                        KeyText(key), AmountName(file, i, c.request.period), Money(sum.cents[i]),
+                        MoneyDisplay(figures.amounts[i]));
+        }
+        if (!rows.isEmpty())
+            out.push_back(
+                Finding(file, u"%1 diferença(s) em relação ao banco"_s.arg(rows.size()), Listed(rows)));
+    }
+}
+
+// ---- Warnings: hold when the accounting data is consistent ------------------------------------------
+
+QString CategoryText(const ExpenseGroup& g) {
+    return g.catec ? KeyText(*g.catec) : u"(sem categoria)"_s;
+}
+QString PairText(const ExpenseGroup& g) {
+    return (g.funcao ? KeyText(*g.funcao) : u"(nula)"_s) + u"/"_s +
+           (g.subfuncao ? KeyText(*g.subfuncao) : u"(nula)"_s);
+}
+
+// Where a group of items is to be found in the accounting system: its category and its function.
+QString GroupText(const ExpenseGroup& g) {
+    return u"categoria %1, função %2"_s.arg(CategoryText(g), PairText(g));
+}
+
+// The categories and pairs with a line of their own in DES_RZDA and DFS_RZDA: those of EXTRA 'N' items.
+struct ExecutionLines {
+    std::set<std::string> categories;
+    std::set<std::pair<std::string, std::string>> pairs;
+    explicit ExecutionLines(const std::vector<ExpenseGroup>& groups) {
+        for (const ExpenseGroup& g : groups) {
+            if (g.extraN && g.catec)
+                categories.insert(*g.catec);
+            if (g.extraN && g.funcao && g.subfuncao)
+                pairs.insert({*g.funcao, *g.subfuncao});
+        }
+    }
+    bool HasCategory(const ExpenseGroup& g) const { return g.catec && categories.contains(*g.catec); }
+    bool HasPair(const ExpenseGroup& g) const {
+        return g.funcao && g.subfuncao && pairs.contains({*g.funcao, *g.subfuncao});
+    }
+};
+
+// Amounts of groups summed under the text that names them, listed as "text: amount suffix".
+class GroupAmounts {
+public:
+    void Add(const ExpenseGroup& g, Currency amount) {
+        if (amount.Units() != 0)
+            amounts_[GroupText(g)] += amount;
+    }
+    // `text` holds %1 for the amount.
+    void ListInto(Rows& rows, const QString& text) const {
+        for (const auto& [name, amount] : amounts_)
+            rows << name + u": "_s + text.arg(MoneyDisplay(amount));
+    }
+
+private:
+    std::map<QString, Currency> amounts_;
+};
+
+void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
+    const FileOnDisk& desOrcd = c.files[kDesOrcd];
+    const FileOnDisk& dfsOrcd = c.files[kDfsOrcd];
+    if (desOrcd.Usable() && dfsOrcd.Usable() && TotalCents(desOrcd, 0) != TotalCents(dfsOrcd, 0)) {
+        Rows rows;
+        rows << u"DES_ORCD.TXT %1, DFS_ORCD.TXT %2, diferença %3"_s.arg(
+            Money(TotalCents(desOrcd, 0)), Money(TotalCents(dfsOrcd, 0)),
+            Money(TotalCents(desOrcd, 0) - TotalCents(dfsOrcd, 0)));
+        // The items one total counts and the other does not.
+        GroupAmounts categoryOnly, functionOnly;
+        for (const ExpenseGroup& g : c.figures.expense) {
+            if (g.catec && !g.extraN)
+                categoryOnly.Add(g, g.dotac);
+            if (!g.catec && g.extraN)
+                functionOnly.Add(g, g.dotac);
+        }
+        categoryOnly.ListInto(rows, u"dotação %1 de fichas de EXTRA diferente de N, só em DES_ORCD.TXT"_s);
+        functionOnly.ListInto(rows, u"dotação %1 de fichas sem categoria econômica, só em DFS_ORCD.TXT"_s);
+        out.push_back(
+            Finding(kDfsOrcd, u"a dotação por categoria difere da dotação por função"_s, Listed(rows)));
+    }
+    const FileOnDisk& desRzda = c.files[kDesRzda];
+    const FileOnDisk& dfsRzda = c.files[kDfsRzda];
+    if (!desRzda.Usable() || !dfsRzda.Usable())
+        return;
+    struct Measure {
+        std::size_t des, dfs; // amount index in each file
+    };
+    Rows rows;
+    for (const Measure& m : {Measure{0, 0}, Measure{1, 3}, Measure{2, 1}, Measure{3, 4}}) {
+        const std::int64_t des = TotalCents(desRzda, m.des);
+        const std::int64_t dfs = TotalCents(dfsRzda, m.dfs);
+        if (des != dfs)
+            rows << u"%1: DES_RZDA.TXT %2, DFS_RZDA.TXT %3, diferença %4"_s.arg(
+                AmountName(kDesRzda, m.des, c.request.period), Money(des), Money(dfs), Money(des - dfs));
+    }
+    if (rows.isEmpty())
+        return;
+    // The items whose movements reach one file and not the other (those reaching neither are W02's).
+    const ExecutionLines lines(c.figures.expense);
+    GroupAmounts categoryOnly, functionOnly;
+    for (const ExpenseGroup& g : c.figures.expense) {
+        const Currency moved = g.emp1 + g.emp2 + g.liq1 + g.liq2;
+        if (lines.HasCategory(g) && !lines.HasPair(g))
+            categoryOnly.Add(g, moved);
+        if (!lines.HasCategory(g) && lines.HasPair(g))
+            functionOnly.Add(g, moved);
+    }
+    categoryOnly.ListInto(rows, u"empenhado e liquidado no bimestre %1, só em DES_RZDA.TXT"_s);
+    functionOnly.ListInto(rows, u"empenhado e liquidado no bimestre %1, só em DFS_RZDA.TXT"_s);
+    out.push_back(
+        Finding(kDfsRzda, u"a execução por categoria difere da execução por função"_s, Listed(rows)));
+}
+
+void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
+    if (!c.figures.expenseMovements)
+        return;
+    const auto& groups = c.figures.expense;
+    std::set<std::string> categories;
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const ExpenseGroup& g : groups) {
+        if (g.extraN && g.catec)
+            categories.insert(*g.catec);
+        if (g.extraN && g.funcao && g.subfuncao)
+            pairs.insert({*g.funcao, *g.subfuncao});
+    }
+    struct LeftOut {
+        FileIndex file;
+        std::map<QString, Currency> amounts;
+        Currency total;
+    };
+    LeftOut des{kDesRzda, {}, {}}, dfs{kDfsRzda, {}, {}};
+    for (const ExpenseGroup& g : groups) {
+        const Currency committed = g.emp1 + g.emp2;
+        if (committed.Units() == 0)
+            continue;
+        if (!g.catec || !categories.contains(*g.catec)) {
+            des.amounts[CategoryText(g)] += committed;
+            des.total += committed;
+        }
+        if (!g.funcao || !g.subfuncao || !pairs.contains({*g.funcao, *g.subfuncao})) {
+            dfs.amounts[PairText(g)] += committed;
+            dfs.total += committed;
+        }
+    }
+    for (const LeftOut* left : {&des, &dfs}) {
+        if (!c.files[left->file].Usable() || left->amounts.empty())
+            continue;
+        Rows rows;
+        for (const auto& [name, amount] : left->amounts)
+            rows << u"%1: %2"_s.arg(name, MoneyDisplay(amount));
+        QStringList listed = Listed(rows);
+        // What to open in the accounting system: each commitment, after the sums by category or pair.
+        if (const auto it = c.figures.leftOut.find(left->file); it != c.figures.leftOut.end()) {
+            listed += it->second.rows;
+            if (it->second.count > it->second.rows.size())
+                listed << u"... e mais %1 empenho(s)"_s.arg(it->second.count - it->second.rows.size());
+        }
+        if (!c.figures.leftOutFailure.isEmpty())
+            listed << u"o banco não deu os empenhos a abrir: "_s + c.figures.leftOutFailure;
+        out.push_back(Finding(
+            left->file,
+            u"empenhos do bimestre que não chegam ao arquivo: %1"_s.arg(MoneyDisplay(left->total)), listed));
+    }
+}
+
+void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
+    if (!c.figures.expenseMovements)
+        return;
+    for (const FileIndex file : {kDesRzda, kDfsRzda}) {
+        if (!c.files[file].Usable())
+            continue;
+        Rows rows;
+        QStringList listed; // each excess, then what to open in the accounting system to mend it
+        const auto excess = [&](const std::vector<std::string>& key, bool liquidated, const QString& row) {
+            rows << row;
+            if (rows.size() > kRowsListed)
+                return;
+            listed << row;
+            if (const auto it = c.figures.executionRows.find({file, key, liquidated});
+                it != c.figures.executionRows.end())
+                listed += it->second;
+        };
+        for (const auto& [key, s] : ExecutionByKey(c.figures, file)) {
+            const QString name = ExecutionName(key);
+            if (s.OverLiquidated())
+                excess(key, true,
+                       u"%1: liquidado %2 acima do empenhado %3"_s.arg(name, MoneyDisplay(s.liquidated),
+                                                                       MoneyDisplay(s.committed)));
+            if (s.OverAllocation())
+                excess(key, false,
+                       u"%1: empenhado %2 acima da dotação atualizada %3"_s.arg(
+                           name, MoneyDisplay(s.committed), MoneyDisplay(s.allocation)));
+        }
+        if (rows.size() > kRowsListed)
+            listed << u"... e mais %1"_s.arg(rows.size() - kRowsListed);
+        if (!c.figures.executionFailure.isEmpty())
+            listed << u"o banco não deu os empenhos e as fichas a abrir: "_s + c.figures.executionFailure;
+        if (!rows.isEmpty())
+            out.push_back(Finding(file, u"execução do ano acima do empenho ou da dotação"_s, listed));
+    }
+}
+
+void DeductionsWithinRevenue(const CheckContext& c, CheckOutput& out) {
+    const auto& deductions = c.figures.expected[kDedRzda];
+    const auto& revenue = c.figures.expected[kRecRzda];
+    if (!deductions || !revenue)
+        return;
+    Rows rows;
+    for (const auto& [key, figures] : *deductions) {
+        // 97... pairs with 17...: the same code with its first "9" read as "1".
+        const std::string revenueKey = "1" + key.substr(1);
+        const auto it = revenue->find(revenueKey);
+        for (std::size_t month = 0; month < 2; ++month) {
+            const Currency deducted = figures.amounts[month * 2];
+            const Currency received = it == revenue->end() ? Currency() : it->second.amounts[month * 2];
+            if (deducted.Units() > received.Units())
+                rows << u"%1 em %2: dedução %3, receita %4 de %5"_s.arg(
+                    KeyText(key),
+                    MonthName(month == 0 ? c.request.period.month1Start : c.request.period.month2Start),
+                    MoneyDisplay(deducted), MoneyDisplay(received), KeyText(revenueKey));
+        }
+    }
+    if (!rows.isEmpty())
+        out.push_back(Finding(kDedRzda, u"dedução maior que a receita do mês"_s, Listed(rows)));
+}
+
+bool IsFunction10(const std::string& text) {
+    std::string_view digits = text;
+    while (digits.starts_with(' '))
+        digits.remove_prefix(1);
+    while (digits.ends_with(' '))
+        digits.remove_suffix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() && value == 10;
+}
+
+std::int64_t Function10Cents(const FileOnDisk& file, std::size_t amount) {
+    std::int64_t total = 0;
+    for (const FileLine& line : file.lines)
+        if (amount < line.cents.size() && IsFunction10(line.key.substr(0, line.key.find(';'))))
+            total += line.cents[amount];
+    return total;
+}
+
+void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
+    const FileOnDisk& dso = c.files[kDsoOrcd];
+    const FileOnDisk& dfsOrcd = c.files[kDfsOrcd];
+    if (dso.Usable() && dfsOrcd.Usable() && TotalCents(dso, 0) > Function10Cents(dfsOrcd, 0)) {
+        Rows rows;
+        rows << u"DSO_ORCD.TXT: %1"_s.arg(Money(TotalCents(dso, 0)))
+             << u"DFS_ORCD.TXT, função 10: %1"_s.arg(Money(Function10Cents(dfsOrcd, 0)));
+        GroupAmounts notInFunction;
+        for (const ExpenseGroup& g : c.figures.expense)
+            if (g.health && !g.extraN)
+                notInFunction.Add(g, g.dotac);
+        notInFunction.ListInto(rows, u"dotação %1 de fichas de EXTRA diferente de N, fora de DFS_ORCD.TXT"_s);
+        out.push_back(Finding(kDsoOrcd, u"a dotação da saúde passa da dotação da função 10"_s, Listed(rows)));
+    }
+    const FileOnDisk& dsa = c.files[kDsaOrcd];
+    const FileOnDisk& dfsRzda = c.files[kDfsRzda];
+    if (!dsa.Usable() || !dfsRzda.Usable())
+        return;
+    Rows rows;
+    for (std::size_t month = 0; month < 2; ++month) {
+        const std::int64_t health = TotalCents(dsa, month * 2);
+        const std::int64_t function10 = Function10Cents(dfsRzda, month * 3 + 1);
+        if (health > function10)
+            rows << u"%1: DSA_ORCD.TXT %2, DFS_RZDA.TXT função 10 %3"_s.arg(
+                AmountName(kDsaOrcd, month * 2, c.request.period), Money(health), Money(function10));
+    }
+    if (rows.isEmpty())
+        return;
+    const ExecutionLines lines(c.figures.expense);
+    GroupAmounts notInFunction;
+    for (const ExpenseGroup& g : c.figures.expense)
+        if (g.health && !lines.HasPair(g))
+            notInFunction.Add(g, g.liq1 + g.liq2);
+    notInFunction.ListInto(rows, u"liquidado no bimestre %1, sem linha em DFS_RZDA.TXT"_s);
+    out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, Listed(rows)));
+}
+
+void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
+    if (c.figures.ninePostings.empty() || !(c.files[kRecRzda].wanted || c.files[kDedRzda].wanted))
+        return;
+    Rows rows;
+    Currency total;
+    for (const auto& [code, amount] : c.figures.ninePostings) {
+        rows << u"%1: %2"_s.arg(KeyText(RevenueCodeText(code)), MoneyDisplay(amount));
+        total += amount;
+    }
+    out.push_back(
+        Finding(u"receita lançada no bimestre em códigos 9 (não 97), que não vão a arquivo nenhum: %1"_s.arg(
+                    MoneyDisplay(total)),
+                Listed(rows)));
+}
+
+void CodesThatMeet(const CheckContext& c, CheckOutput& out) {
+    for (auto [codes, budget] :
+         {std::pair{&c.figures.recdisCodes, false}, std::pair{&c.figures.recorcCodes, true}}) {
+        std::map<FileIndex, Rows> rows;
+        for (const auto& [written, stored] : *codes) {
+            if (stored.size() < 2)
+                continue;
+            QStringList names;
+            for (const std::string& code : stored)
+                names << KeyText(code);
+            const QString row = u"%1 vem de %2"_s.arg(KeyText(written), names.join(u", "_s));
+            const bool deduction = written.starts_with("9.7");
+            if (budget)
+                rows[kDedOrcd] << row;
+            else if (deduction)
+                rows[kDedRzda] << row;
+            else {
+                rows[kRecOrcd] << row;
+                rows[kRecRzda] << row;
+            }
+        }
+        for (const auto& [file, list] : rows)
+            if (c.files[file].wanted)
+                out.push_back(Finding(file, u"códigos diferentes no banco que o arquivo escreve iguais"_s,
+                                      Listed(list)));
+    }
+}
+
+void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
+    for (std::size_t f = 0; f < kFileCount; ++f) {
+        const auto file = static_cast<FileIndex>(f);
+        const FileOnDisk& disk = c.files[f];
+        const FileLayout& layout = Layout(file);
+        if (!disk.Usable())
+            continue;
+        Rows rows;
+        for (const FileLine& line : disk.lines)
+            for (std::size_t i = 0; i < line.cents.size(); ++i)
+                if (line.cents[i] < 0 && (layout.alterationAmounts & (1u << i)) == 0)
+                    rows << u"linha %1, %2, %3: %4"_s.arg(line.number)
+                                .arg(KeyText(line.key), AmountName(file, i, c.request.period),
+                                     Money(line.cents[i]));
+        if (!rows.isEmpty())
+            out.push_back(Finding(file, u"%1 valor(es) negativo(s)"_s.arg(rows.size()), Listed(rows)));
+        const bool rowsInDatabase = file == kDedOrcd ? c.figures.recorcRows
+                                    : (file == kRecOrcd || file == kRecRzda || file == kDedRzda)
+                                        ? c.figures.recdisRows
+                                        : c.figures.desdisRows;
+        if (disk.lines.empty() && disk.size == 0 && rowsInDatabase)
+            out.push_back(
+                Finding(file, u"o arquivo está vazio, mas o banco tem lançamentos das entidades"_s));
+    }
+}
+
+bool Blank(const std::optional<std::string>& text) {
+    return !text || text->find_first_not_of(' ') == std::string::npos;
+}
+
+bool KeyFieldEmpty(std::string_view key) {
+    return key.empty() || key.front() == ';' || key.back() == ';' || key.find(";;") != std::string_view::npos;
+}
+
+void EmptyCodes(const CheckContext& c, CheckOutput& out) {
+    for (std::size_t f = 0; f < kFileCount; ++f) {
+        const auto file = static_cast<FileIndex>(f);
+        const FileOnDisk& disk = c.files[f];
+        if (!disk.Usable())
+            continue;
+        Rows rows;
+        for (const FileLine& line : disk.lines)
+            if (KeyFieldEmpty(line.key))
+                rows << u"linha %1"_s.arg(line.number);
+        if (rows.isEmpty())
+            continue;
+        // The rows of the database behind DES_RZDA's line without a category.
+        if (file == kDesRzda)
+            for (const QString& item : c.figures.uncategorised)
+                rows << item;
+        // And the categories of the items without a function or subfunction, behind DFS's lines.
+        if (file == kDfsOrcd || file == kDfsRzda) {
+            std::set<QString> named;
+            for (const ExpenseGroup& g : c.figures.expense)
+                if (g.extraN && (Blank(g.funcao) || Blank(g.subfuncao)) && named.insert(GroupText(g)).second)
+                    rows << u"%1: fichas sem função ou subfunção"_s.arg(GroupText(g));
+        }
+        out.push_back(Finding(file, u"linha(s) com o código vazio"_s, Listed(rows)));
+    }
+}
+
+constexpr CheckDefinition kChecks[] = {
+    {"E01",
+     CheckKind::Error,
+     "Arquivo íntegro: bytes gravados, fim de linha, campos e valores",
+     &WholeFiles,
+     {}},
+    {"E02",
+     CheckKind::Error,
+     "Chaves únicas; demonstrativos da saúde com as oito linhas. DED_ORCD.TXT e DED_RZDA.TXT têm uma linha "
+     "por ficha da receita, e um código pode repetir-se neles: ali E04 confere quantas linhas cada código "
+     "tem",
+     &UniqueKeys,
+     {kEachFile}},
+    {"E03",
+     CheckKind::Error,
+     "Chaves iguais entre orçado e realizado",
+     &SameKeys,
+     {Bit(kRecOrcd) | Bit(kRecRzda), Bit(kDfsOrcd) | Bit(kDfsRzda), Bit(kDesOrcd) | Bit(kDesRzda),
+      Bit(kDsoOrcd) | Bit(kDsaOrcd)}},
+    {"E04", CheckKind::Error, "Linhas e valores iguais aos do banco", &AgainstDatabase, {kEachFile}},
+    {"W01",
+     CheckKind::Warning,
+     "Orçado e executado iguais por categoria e por função",
+     &BudgetAndExecutionAgree,
+     {Bit(kDesOrcd) | Bit(kDfsOrcd), Bit(kDesRzda) | Bit(kDfsRzda)}},
+    {"W02",
+     CheckKind::Warning,
+     "Empenhos do bimestre que ficam fora dos arquivos",
+     &CommitmentsLeftOut,
+     {Bit(kDesRzda), Bit(kDfsRzda)},
+     false,
+     true},
+    {"W03",
+     CheckKind::Warning,
+     "Liquidado até o empenhado, empenhado até a dotação atualizada",
+     &ExecutionWithinBudget,
+     {Bit(kDesRzda), Bit(kDfsRzda)},
+     false,
+     true},
+    {"W04",
+     CheckKind::Warning,
+     "Dedução até a receita do mês",
+     &DeductionsWithinRevenue,
+     {Bit(kDedRzda) | Bit(kRecRzda)},
+     true,
+     true},
+    {"W05",
+     CheckKind::Warning,
+     "Saúde dentro da função 10",
+     &HealthWithinFunction10,
+     {Bit(kDsoOrcd) | Bit(kDfsOrcd), Bit(kDsaOrcd) | Bit(kDfsRzda)}},
+    {"W06",
+     CheckKind::Warning,
+     "Receita em códigos 9 que não vão a arquivo",
+     &PostingsOnNoFile,
+     {Bit(kRecRzda), Bit(kDedRzda)},
+     true,
+     true},
+    {"W07",
+     CheckKind::Warning,
+     "Códigos distintos escritos iguais",
+     &CodesThatMeet,
+     {Bit(kRecOrcd), Bit(kRecRzda), Bit(kDedOrcd), Bit(kDedRzda)},
+     true,
+     true},
+    {"W08", CheckKind::Warning, "Valores negativos; arquivo vazio", &NegativeOrEmpty, {kEachFile}},
+    {"W09", CheckKind::Warning, "Linhas com o código vazio", &EmptyCodes, {kEachFile}},
+};
+
+} // namespace
+
+std::span<const CheckDefinition> CheckTable() {
+    return kChecks;
+}
+
+} // namespace lrf::check

@@ -1,0 +1,25 @@
+#include "export/files/Definitions.h"
+
+#include "export/files/DeductionFiles.h"
+#include "export/files/ExpenseCategoryFiles.h"
+#include "export/files/ExpenseFunctionFiles.h"
+#include "export/files/HealthStatements.h"
+#include "export/files/RevenueFiles.h"
+
+#include <utility>
+
+namespace lrf {
+
+const FileGenerator& DefinitionOf(const FileGenerator& generator) {
+    static const std::pair<const FileGenerator*, const FileGenerator*> rewritten[] = {
+        {&kDedRzda, &kDedRzdaDefinition}, {&kDesRzda, &kDesRzdaDefinition}, {&kDfsRzda, &kDfsRzdaDefinition},
+        {&kDsaOrcd, &kDsaOrcdDefinition}, {&kRecRzda, &kRecRzdaDefinition},
+    };
+    for (const auto& [program, definition] : rewritten) {
+        if (program == &generator)
+            return *definition;
+    }
+    return generator;
+}
+
+} // namespace lrf

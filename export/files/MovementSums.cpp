@@ -1,0 +1,67 @@
+#include "export/files/MovementSums.h"
+
+#include "settings/Join.h"
+
+namespace lrf::movement {
+
+namespace {
+
+std::string MonthSum(const Table& table, Span span, const std::string& start, const std::string& end) {
+    if (span == Span::UpToMonthEnd)
+        return Join({"SUM(CASE WHEN ", table.date, "<='", end, "' THEN ", table.amount, " END)"});
+    return Join({"SUM(CASE WHEN ", table.date, ">='", start, "' AND ", table.date, "<='", end, "' THEN ",
+                 table.amount, " END)"});
+}
+
+} // namespace
+
+SumStatement SumsStatement(const Sums& sums, const PeriodTexts& dates, const std::string& entityClause) {
+    std::string inner;
+    std::string outer;
+    std::string groupBy;
+    for (const Key& key : sums.keys) {
+        inner += Join({key.expression, " AS ", key.name, ", "});
+        outer += Join({"K.", key.name, ", "});
+        groupBy += Join({groupBy.empty() ? "" : ", ", "K.", key.name});
+    }
+    const Table& t = sums.table;
+    const std::string lowerBound =
+        sums.span == Span::MonthOnly ? Join({t.date, ">='", dates.month1Start, "' AND "}) : std::string();
+    // The per-FICHA sums drive the join (LEFT JOIN): the other way round the engine would recompute
+    // them for every item.
+    std::string sql = Join({
+        "SELECT ",
+        outer,
+        "SUM(K.M1) AS ",
+        sums.month1,
+        ", SUM(K.M2) AS ",
+        sums.month2,
+        " FROM (SELECT ",
+        inner,
+        "X.M1, X.M2 FROM (SELECT ",
+        t.ficha,
+        " AS FICHA, ",
+        MonthSum(t, sums.span, dates.month1Start, dates.month1End),
+        " AS M1, ",
+        MonthSum(t, sums.span, dates.month2Start, dates.month2End),
+        " AS M2 FROM ",
+        t.from,
+        " WHERE ",
+        lowerBound,
+        t.date,
+        "<='",
+        dates.month2End,
+        "' GROUP BY ",
+        t.ficha,
+        ") X LEFT JOIN ",
+        sums.items,
+        " E ON E.FICHA=X.FICHA WHERE ",
+        sums.condition,
+        entityClause,
+        ") K GROUP BY ",
+        groupBy,
+    });
+    return {std::move(sql), {sums.month1, sums.month2}};
+}
+
+} // namespace lrf::movement
