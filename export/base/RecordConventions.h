@@ -23,18 +23,4 @@ struct PeriodTexts {
 // Characters 1, 2, 3, 4, 6-7 and 9-10 of the code, joined by ".".
 std::string RevenueCodeText(std::string_view code);
 
-// A file line: every field followed by ";". The line end is added by the frame.
-class LineBuilder {
-public:
-    LineBuilder& Field(std::string_view text) {
-        line_.append(text);
-        line_.push_back(';');
-        return *this;
-    }
-    std::string Take() { return std::move(line_); }
-
-private:
-    std::string line_;
-};
-
 } // namespace lrf

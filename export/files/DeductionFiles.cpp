@@ -2,6 +2,7 @@
 
 #include "database/ClientDataSet.h"
 #include "export/base/EntityFilter.h"
+#include "export/base/FileLine.h"
 #include "export/base/RecordConventions.h"
 #include "export/files/MovementSums.h"
 #include "settings/Join.h"
@@ -90,15 +91,15 @@ std::vector<SumStatement> DedRzdaSums(const Period& period, const EntityClause& 
 }
 
 // Deductions are written with their sign changed; a sum is negated as a whole.
-std::string DedOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
+FileLine DedOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
     return LineBuilder()
         .Field(RevenueCodeText(record.FieldByName("codre").AsString()))
         .Field(MoneyText(-record.FieldByName("TOTOR").AsCurrency(), regional))
         .Take();
 }
 
-std::string DedRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                        const LineSums& sums) {
+FileLine DedRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
+                     const LineSums& sums) {
     const Currency budget = record.FieldByName("TOTOR").AsCurrency();
     return LineBuilder()
         .Field(RevenueCodeText(record.FieldByName("codre").AsString()))

@@ -3,6 +3,7 @@
 
 #include "database/ClientDataSet.h"
 #include "export/base/EntityFilter.h"
+#include "export/base/FileLine.h"
 #include "export/base/RecordConventions.h"
 #include "export/files/MovementSums.h"
 #include "export/files/SubSelects.h"
@@ -22,7 +23,7 @@ std::string DesOrcdSql(const Period&, const EntityClause& entities) {
     return sql;
 }
 
-std::string DesOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
+FileLine DesOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
     return LineBuilder()
         .Field(record.FieldByName("CATEC").AsString())
         .Field(MoneyText(record.FieldByName("VALOR").AsCurrency(), regional))
@@ -77,8 +78,8 @@ std::vector<SumStatement> DesRzdaSums(const Period& period, const EntityClause& 
 }
 
 // The fields go by kind (committed, liquidated, altered), month 1 before month 2 of each.
-std::string DesRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                        const LineSums& sums) {
+FileLine DesRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
+                     const LineSums& sums) {
     LineBuilder line;
     line.Field(record.FieldByName("catec").AsString());
     for (const char* column : {"EMP_MES1", "EMP_MES2", "LIQ_MES1", "LIQ_MES2", "ATU_MES1", "ATU_MES2"})

@@ -3,6 +3,7 @@
 
 #include "database/ClientDataSet.h"
 #include "export/base/EntityFilter.h"
+#include "export/base/FileLine.h"
 #include "export/base/RecordConventions.h"
 #include "export/files/MovementSums.h"
 #include "export/files/SubSelects.h"
@@ -26,7 +27,7 @@ std::string DfsOrcdSql(const Period&, const EntityClause& entities) {
 }
 
 // Function and subfunction go out as the data access gives their text: a SMALLINT 8 is 8, a CHAR '08' is 08.
-std::string DfsOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
+FileLine DfsOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
     return LineBuilder()
         .Field(record.FieldByName("FUNCAO").AsString())
         .Field(record.FieldByName("SUBFUNCAO").AsString())
@@ -85,8 +86,8 @@ std::vector<SumStatement> DfsRzdaSums(const Period& period, const EntityClause& 
 }
 
 // Ordered by month; DOTAC is never written alone, only as the base of the updated allocation.
-std::string DfsRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                        const LineSums& sums) {
+FileLine DfsRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
+                     const LineSums& sums) {
     const Currency dotac = record.FieldByName("DOTAC").AsCurrency();
     auto money = [&](const char* column) { return MoneyText(sums.Of(record, column), regional); };
     return LineBuilder()

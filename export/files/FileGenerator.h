@@ -1,5 +1,6 @@
 #pragma once
 // What one output file contributes to the per-file frame: its SQL text and its line layout.
+#include "export/base/FileLine.h"
 #include "export/base/Period.h"
 #include "export/base/Regional.h"
 #include "export/files/LineSums.h"
@@ -18,10 +19,9 @@ class TSQLClientDataSet;
 struct FileGenerator {
     // The statement of the lines, with the entity clause written for each column reference it restricts.
     std::string (*buildSql)(const Period& period, const EntityClause& entities);
-    // The line of the dataset's current record, without its line end (bytes, Windows-1252); its amounts
-    // come through `sums`.
-    std::string (*buildLine)(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                             const LineSums& sums);
+    // The line of the dataset's current record, without its line end; its amounts come through `sums`.
+    FileLine (*buildLine)(const TSQLClientDataSet& record, const RegionalSettings& regional,
+                          const LineSums& sums);
     // The statements of sums the lines look up by `sumKeys`; none when the lines' own records carry them.
     std::vector<SumStatement> (*buildSums)(const Period& period, const EntityClause& entities) = nullptr;
     std::span<const std::string_view> sumKeys = {};

@@ -5,6 +5,7 @@
 
 #include "database/ClientDataSet.h"
 #include "export/base/EntityFilter.h"
+#include "export/base/FileLine.h"
 #include "export/base/RecordConventions.h"
 #include "export/files/HealthStatementLines.h"
 #include "export/files/MovementSums.h"
@@ -87,7 +88,7 @@ std::string DsoOrcdSql(const Period&, const EntityClause& entities) {
         true);
 }
 
-std::string DsoOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
+FileLine DsoOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
     return LineBuilder()
         .Field(record.FieldByName("COD").AsString())
         .Field(MoneyText(record.FieldByName("TOTOR").AsCurrency(), regional))
@@ -211,8 +212,8 @@ std::vector<SumStatement> DsaOrcdSums(const Period& period, const EntityClause& 
 }
 
 // TOTOR is not written alone: it is the base of each month's updated allocation.
-std::string DsaOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                        const LineSums& sums) {
+FileLine DsaOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
+                     const LineSums& sums) {
     const Currency totor = sums.Of(record, "TOTOR");
     return LineBuilder()
         .Field(record.FieldByName("COD").AsString())

@@ -2,6 +2,7 @@
 
 #include "database/ClientDataSet.h"
 #include "export/base/EntityFilter.h"
+#include "export/base/FileLine.h"
 #include "export/base/RecordConventions.h"
 #include "export/files/MovementSums.h"
 #include "settings/Join.h"
@@ -98,7 +99,7 @@ std::vector<SumStatement> RecRzdaSums(const Period& period, const EntityClause& 
     };
 }
 
-std::string RecOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
+FileLine RecOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
     return LineBuilder()
         .Field(RevenueCodeText(record.FieldByName("codre").AsString()))
         .Field(MoneyText(record.FieldByName("TOTOR").AsCurrency(), regional))
@@ -106,8 +107,8 @@ std::string RecOrcdLine(const TSQLClientDataSet& record, const RegionalSettings&
 }
 
 // The updated budget of a month is the budget plus the alterations up to that month's end.
-std::string RecRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                        const LineSums& sums) {
+FileLine RecRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
+                     const LineSums& sums) {
     const Currency budget = record.FieldByName("TOTOR").AsCurrency();
     return LineBuilder()
         .Field(RevenueCodeText(record.FieldByName("codre").AsString()))

@@ -4,6 +4,7 @@
 #include "database/Connection.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/ExportError.h"
+#include "export/base/FileLine.h"
 #include "export/base/Period.h"
 #include "export/base/Windows1252.h"
 #include "export/run/FolderLock.h"
@@ -64,26 +65,41 @@ bool StopRequested(const RunStop* stop) {
     return stop != nullptr && stop->Requested();
 }
 
+// What one run works with from its first file to its summary, and what it has done so far.
+struct Run {
+    const ExportRequest& request;
+    Period period;
+    TCRSQLConnection& connection;
+    TSQLClientDataSet& cds1;
+    ExportSink& sink;
+    const RegionalSettings& regional;
+    ExportResult& result;
+    // All files of a run read one snapshot, so they agree even while postings go on. It is taken at the
+    // first file, so a run of red boxes alone needs no database.
+    std::optional<TCRSQLConnection::Snapshot> snapshot;
+};
+
 // `facts` keeps the size and checksum of the bytes written, for the conferência to read back.
-void WriteLines(QFileDevice& file, const FileGenerator& generator, TSQLClientDataSet& cds1,
-                const LineSums& sums, ExportSink& sink, const RegionalSettings& regional, WrittenFile& facts,
-                const RunStop* stop) {
+void WriteLines(Run& run, QFileDevice& file, const FileGenerator& generator, const LineSums& sums,
+                WrittenFile& facts) {
     QCryptographicHash checksum(QCryptographicHash::Sha256);
-    for (cds1.First(); !cds1.Eof(); cds1.Next()) {
-        if (StopRequested(stop))
+    std::string bytes; // a line with its end, written at once
+    for (run.cds1.First(); !run.cds1.Eof(); run.cds1.Next()) {
+        if (StopRequested(run.request.stop))
             throw ExportInterrupted();
-        const std::size_t recNo = cds1.RecNo();
-        sink.SetFilePosition(ClampToInt(recNo));
-        std::string line = generator.buildLine(cds1, regional, sums);
-        line += "\r\n";
-        if (file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
+        const std::size_t recNo = run.cds1.RecNo();
+        run.sink.SetFilePosition(ClampToInt(recNo));
+        const FileLine line = generator.buildLine(run.cds1, run.regional, sums);
+        bytes.assign(line.Bytes());
+        bytes += "\r\n";
+        if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
             throw FileWriteError(WriteErrorText(file));
-        checksum.addData(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
-        facts.size += static_cast<qint64>(line.size());
+        checksum.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        facts.size += static_cast<qint64>(bytes.size());
         if (recNo % kRecordsPerRepaint == 0)
-            sink.KeepPainted();
+            run.sink.KeepPainted();
     }
-    if (StopRequested(stop))
+    if (StopRequested(run.request.stop))
         throw ExportInterrupted();
     // A file under the buffer's size reaches the disk only here, and QSaveFile::commit() (Qt 6.4) would
     // ignore a failure of its own flush and put a short file in place.
@@ -95,9 +111,8 @@ void WriteLines(QFileDevice& file, const FileGenerator& generator, TSQLClientDat
 // The file is written to a temporary file beside its final name and put in place only when every
 // byte is written. Where the folder takes no new name (no write permission, immutable) but the file
 // itself can be rewritten, it is written in place. A stop ends the writing as a failure does.
-void WriteFile(const QString& path, const FileGenerator& generator, TSQLClientDataSet& cds1,
-               const LineSums& sums, ExportSink& sink, const RegionalSettings& regional, WrittenFile& facts,
-               const RunStop* stop) {
+void WriteFile(Run& run, const QString& path, const FileGenerator& generator, const LineSums& sums,
+               WrittenFile& facts) {
     // QSaveFile and QFile write to what a link names, which may be outside the folder: the link goes,
     // and the file takes its name.
     if (QFileInfo(path).isSymLink() && !QFile::remove(path))
@@ -106,7 +121,7 @@ void WriteFile(const QString& path, const FileGenerator& generator, TSQLClientDa
     file.setDirectWriteFallback(false); // Qt's own fallback leaves no trace of which way it went
     if (file.open(QIODevice::WriteOnly)) {
         try {
-            WriteLines(file, generator, cds1, sums, sink, regional, facts, stop);
+            WriteLines(run, file, generator, sums, facts);
         } catch (...) {
             file.cancelWriting(); // the temporary file goes with `file`
             throw;
@@ -120,7 +135,7 @@ void WriteFile(const QString& path, const FileGenerator& generator, TSQLClientDa
         throw FileWriteError(LinkNotFollowed());
     if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FileWriteError(inPlace.errorString());
-    WriteLines(inPlace, generator, cds1, sums, sink, regional, facts, stop);
+    WriteLines(run, inPlace, generator, sums, facts);
     inPlace.close();
     if (inPlace.error() != QFileDevice::NoError)
         throw FileWriteError(inPlace.errorString());
@@ -196,20 +211,22 @@ namespace {
 
 // The ticked files of a run ending early that it did not write: an earlier run's file under such a name
 // would pass for this run's.
-void ClearFilesNotProduced(const ExportRequest& request, ExportResult& result) {
+void ClearFilesNotProduced(Run& run) {
     for (std::size_t i = 0; i < kStepCount; ++i) {
-        if (!request.ticked[i] || kOutputFiles[i].generator == nullptr)
+        if (!run.request.ticked[i] || kOutputFiles[i].generator == nullptr)
             continue;
-        if (std::ranges::find(result.written, i, &WrittenFile::step) != result.written.end())
+        if (std::ranges::find(run.result.written, i, &WrittenFile::step) != run.result.written.end())
             continue;
         const QString fileName = FromAscii(kOutputFiles[i].fileName);
-        result.notProduced.push_back({fileName, ClearFailedFile(request.folderText + fileName)});
+        run.result.notProduced.push_back({fileName, ClearFailedFile(run.request.folderText + fileName)});
     }
 }
 
-void RunFiles(const ExportRequest& request, const Period& period, TCRSQLConnection& connection,
-              TSQLClientDataSet& cds1, ExportSink& sink, const RegionalSettings& regional,
-              ExportResult& result, std::optional<TCRSQLConnection::Snapshot>& snapshot) {
+void RunFiles(Run& run) {
+    const ExportRequest& request = run.request;
+    TSQLClientDataSet& cds1 = run.cds1;
+    ExportSink& sink = run.sink;
+    ExportResult& result = run.result;
     int overallPosition = 0;
     for (std::size_t i = 0; i < kStepCount; ++i) {
         if (StopRequested(request.stop))
@@ -223,14 +240,14 @@ void RunFiles(const ExportRequest& request, const Period& period, TCRSQLConnecti
             LineSums sums;
             QString reason;
             try {
-                if (!snapshot)
-                    snapshot.emplace(connection);
-                cds1.CommandText = generator->buildSql(period, entities);
+                if (!run.snapshot)
+                    run.snapshot.emplace(run.connection);
+                cds1.CommandText = generator->buildSql(run.period, entities);
                 cds1.Open();
                 // After the lines, so that a table the file lacks is named as the lines statement finds it.
-                TSQLClientDataSet sumsData(&connection);
+                TSQLClientDataSet sumsData(&run.connection);
                 try {
-                    sums = ReadLineSums(*generator, sumsData, period, entities);
+                    sums = ReadLineSums(*generator, sumsData, run.period, entities);
                 } catch (const CurrencyOverflow& overflow) {
                     // A sum out of range fails its file, as it would while the lines are written.
                     reason = ErrorMessageText(overflow.what());
@@ -246,7 +263,7 @@ void RunFiles(const ExportRequest& request, const Period& period, TCRSQLConnecti
             facts.step = i;
             try {
                 if (reason.isEmpty())
-                    WriteFile(path, *generator, cds1, sums, sink, regional, facts, request.stop);
+                    WriteFile(run, path, *generator, sums, facts);
             } catch (const ExportInterrupted&) {
                 // Not written: its name is cleared with those of the files the run did not reach.
                 result.written.pop_back();
@@ -303,14 +320,12 @@ void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLC
     cds1.Close();
     const FolderLock folderLock(request.folderText, kFolderLockWait, request.stop);
 
-    // All files of a run read one snapshot, so they agree even while postings go on. It is taken at the
-    // first file, so a run of red boxes alone needs no database.
-    std::optional<TCRSQLConnection::Snapshot> snapshot;
+    Run run{request, period, connection, cds1, sink, regional, result, std::nullopt};
     try {
-        RunFiles(request, period, connection, cds1, sink, regional, result, snapshot);
+        RunFiles(run);
     } catch (...) {
         cds1.Close();
-        ClearFilesNotProduced(request, result);
+        ClearFilesNotProduced(run);
         throw;
     }
 
@@ -319,9 +334,9 @@ void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLC
     sink.AppendLog(QString::number(result.filesFailed) + u" arquivo(s) não criado(s) por algum erro!"_s);
 
     if (request.checkFiles) {
-        const CheckRequest check = CheckRequestIn(period, request, result.written);
-        if (!snapshot && std::ranges::find(check.wanted, true) != check.wanted.end())
-            snapshot.emplace(connection);
+        const CheckRequest check = CheckRequestIn(run.period, request, result.written);
+        if (!run.snapshot && std::ranges::find(check.wanted, true) != check.wanted.end())
+            run.snapshot.emplace(connection);
         result.report = CheckFiles(check, connection, regional);
     }
 }

@@ -123,7 +123,7 @@ inline std::string FileOfStatement(TCRSQLConnection& connection, const FileGener
     cds.Open();
     std::string bytes;
     for (; !cds.Eof(); cds.Next())
-        bytes += generator.buildLine(cds, regional, sums) + "\r\n";
+        bytes.append(generator.buildLine(cds, regional, sums).Bytes()).append("\r\n");
     cds.Close();
     return bytes;
 }

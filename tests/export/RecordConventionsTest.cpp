@@ -1,5 +1,6 @@
 // How amounts, dates and revenue codes are written into the files and the SQL texts.
 #include "export/base/RecordConventions.h"
+#include "export/base/FileLine.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -108,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, SqlDateTextTest,
                                            DateCase{999, 1, 9, "01/09/0999"}));
 
 TEST(LineBuilderTest, EveryFieldIsFollowedBySemicolon) {
-    EXPECT_EQ(LineBuilder().Field("1.1.1.2.02.00").Field("200,00").Take(), "1.1.1.2.02.00;200,00;");
-    EXPECT_EQ(LineBuilder().Field("").Field("").Take(), ";;");
+    EXPECT_EQ(LineBuilder().Field("1.1.1.2.02.00").Field("200,00").Take().Bytes(), "1.1.1.2.02.00;200,00;");
+    EXPECT_EQ(LineBuilder().Field("").Field("").Take().Bytes(), ";;");
 }
 
 struct LocaleCase {
