@@ -600,7 +600,8 @@ void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
         Rows rows;
         for (const FileLine& line : disk.lines)
             for (std::size_t i = 0; i < line.cents.size(); ++i)
-                if (line.cents[i] < 0 && (layout.alterationAmounts & (1u << i)) == 0)
+                if (line.cents[i] < 0 &&
+                    (i >= layout.Amounts() || layout.AmountField(i).kind != FieldKind::Alteration))
                     rows << u"linha %1, %2, %3: %4"_s.arg(line.number)
                                 .arg(KeyText(line.key), AmountName(file, i, c.request.period),
                                      Money(line.cents[i]));
