@@ -75,9 +75,10 @@ struct ExpenseGroup {
     bool extraN = false; // only EXTRA 'N' items form the lines of DES_RZDA and DFS_RZDA
     bool health = false; // FUNCAO = 10
     Currency dotac;
-    // Movements of the period and of the year up to the bimester's end.
-    Currency emp1, emp2, empYear, liq1, liq2, liqYear;
-    Currency alt1, alt2, altTo1, altTo2; // alterations in each month; and up to each month's end
+    // Movements in each month of the bimester, and of the year up to the bimester's end.
+    std::array<Currency, 2> emp, liq;
+    Currency empYear, liqYear;
+    std::array<Currency, 2> alt, altTo; // alterations in each month; and up to each month's end
 };
 
 // The year's execution of one category or one function and subfunction, up to the bimester's end.

@@ -366,7 +366,7 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
     const ExecutionLines lines(c.figures.expense);
     GroupAmounts categoryOnly, functionOnly;
     for (const ExpenseGroup& g : c.figures.expense) {
-        const Currency moved = g.emp1 + g.emp2 + g.liq1 + g.liq2;
+        const Currency moved = g.emp[0] + g.emp[1] + g.liq[0] + g.liq[1];
         if (lines.HasCategory(g) && !lines.HasPair(g))
             categoryOnly.Add(g, moved);
         if (!lines.HasCategory(g) && lines.HasPair(g))
@@ -397,7 +397,7 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
     };
     LeftOut des{kDesRzda, {}, {}}, dfs{kDfsRzda, {}, {}};
     for (const ExpenseGroup& g : groups) {
-        const Currency committed = g.emp1 + g.emp2;
+        const Currency committed = g.emp[0] + g.emp[1];
         if (committed.Units() == 0)
             continue;
         if (!g.catec || !categories.contains(*g.catec)) {
@@ -542,7 +542,7 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
     GroupAmounts notInFunction;
     for (const ExpenseGroup& g : c.figures.expense)
         if (g.health && !lines.HasPair(g))
-            notInFunction.Add(g, g.liq1 + g.liq2);
+            notInFunction.Add(g, g.liq[0] + g.liq[1]);
     notInFunction.ListInto(rows, u"liquidado no bimestre %1, sem linha em DFS_RZDA.TXT"_s);
     out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, Listed(rows)));
 }
