@@ -36,6 +36,7 @@ const FileLayout& Layout(FileIndex file);
 QString MonthName(const QDate& date); // "março"
 // "realizado em março": what amount `amount` (counted after the key) of `file` is, for the bimester.
 QString AmountName(FileIndex file, std::size_t amount, const Period& period);
+QString KeyName(FileIndex file, std::size_t field); // "função": what key field `field` of `file` is
 
 struct FileLine {
     int number = 0;                  // from 1

@@ -273,6 +273,10 @@ QString AmountName(FileIndex file, std::size_t amount, const Period& period) {
         .replace(u"%2"_s, MonthName(period.month2Start));
 }
 
+QString KeyName(FileIndex file, std::size_t field) {
+    return QString::fromUtf8(Layout(file).fields[field].name);
+}
+
 void ReadFiles(CheckContext& context) {
     const CheckRequest& request = context.request;
     std::size_t keptBytes = 0;

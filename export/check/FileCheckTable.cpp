@@ -516,7 +516,8 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
     if (dso.Usable() && dfsOrcd.Usable() && TotalCents(dso, 0) > Function10Cents(dfsOrcd, 0)) {
         Rows rows;
         rows << u"DSO_ORCD.TXT: %1"_s.arg(Money(TotalCents(dso, 0)))
-             << u"DFS_ORCD.TXT, função 10: %1"_s.arg(Money(Function10Cents(dfsOrcd, 0)));
+             << u"%1, %2 10: %3"_s.arg(FileName(kDfsOrcd), KeyName(kDfsOrcd, 0),
+                                       Money(Function10Cents(dfsOrcd, 0)));
         GroupAmounts notInFunction;
         for (const ExpenseGroup& g : c.figures.expense)
             if (g.health && !g.extraN)
@@ -533,8 +534,9 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
         const std::int64_t health = TotalCents(dsa, month * 2);
         const std::int64_t function10 = Function10Cents(dfsRzda, month * 3 + 1);
         if (health > function10)
-            rows << u"%1: DSA_ORCD.TXT %2, DFS_RZDA.TXT função 10 %3"_s.arg(
-                AmountName(kDsaOrcd, month * 2, c.request.period), Money(health), Money(function10));
+            rows << u"%1: DSA_ORCD.TXT %2, %3 %4 10 %5"_s.arg(
+                AmountName(kDsaOrcd, month * 2, c.request.period), Money(health), FileName(kDfsRzda),
+                KeyName(kDfsRzda, 0), Money(function10));
     }
     if (rows.isEmpty())
         return;
