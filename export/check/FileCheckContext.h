@@ -36,6 +36,7 @@ const FileLayout& Layout(FileIndex file);
 QString MonthName(const QDate& date); // "março"
 // "realizado em março": what amount `amount` (counted after the key) of `file` is, for the bimester.
 QString AmountName(FileIndex file, std::size_t amount, const Period& period);
+QString KeyName(FileIndex file, std::size_t field); // "função": what key field `field` of `file` is
 
 struct FileLine {
     int number = 0;                  // from 1
@@ -75,9 +76,10 @@ struct ExpenseGroup {
     bool extraN = false; // only EXTRA 'N' items form the lines of DES_RZDA and DFS_RZDA
     bool health = false; // FUNCAO = 10
     Currency dotac;
-    // Movements of the period and of the year up to the bimester's end.
-    Currency emp1, emp2, empYear, liq1, liq2, liqYear;
-    Currency alt1, alt2, altTo1, altTo2; // alterations in each month; and up to each month's end
+    // Movements in each month of the bimester, and of the year up to the bimester's end.
+    std::array<Currency, 2> emp, liq;
+    Currency empYear, liqYear;
+    std::array<Currency, 2> alt, altTo; // alterations in each month; and up to each month's end
 };
 
 // The year's execution of one category or one function and subfunction, up to the bimester's end.

@@ -30,7 +30,7 @@ std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& 
         s.committed += g.empYear;
         s.liquidated += g.liqYear;
         s.allocation += g.dotac;
-        s.allocation += g.altTo2;
+        s.allocation += g.altTo[1];
     }
     return sums;
 }

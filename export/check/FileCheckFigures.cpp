@@ -161,7 +161,8 @@ void Guarded(CheckContext& context, std::initializer_list<FileIndex> files,
 }
 
 struct StoredCode {
-    Currency budget, month1, month2, to1, to2;
+    Currency budget;
+    std::array<Currency, 2> month, to; // postings in each month; alterations up to each month's end
     int rows = 0;
     bool posted = false;
 };
@@ -209,13 +210,13 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Date
         // An item's postings count once for each of its rows, as a join on the item counts them.
         for (int i = 0; i < rows; ++i) {
             if (const auto* sums = Find(postings, item)) {
-                code.month1 += (*sums)[0];
-                code.month2 += (*sums)[1];
+                for (std::size_t m = 0; m < 2; ++m)
+                    code.month[m] += (*sums)[m];
                 code.posted = true;
             }
             if (const auto* sums = Find(alterations, item)) {
-                code.to1 += (*sums)[0];
-                code.to2 += (*sums)[1];
+                for (std::size_t m = 0; m < 2; ++m)
+                    code.to[m] += (*sums)[m];
             }
         }
     });
@@ -226,13 +227,13 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Date
             figures.recdisCodes[written].insert(stored);
             KeyFigures& line = Entry(dedRzda, written, 4);
             line.rows += code.rows;
-            line.amounts[0] += -code.month1;
-            line.amounts[1] += -(code.budget + code.to1);
-            line.amounts[2] += -code.month2;
-            line.amounts[3] += -(code.budget + code.to2);
+            for (std::size_t m = 0; m < 2; ++m) {
+                line.amounts[m * 2] += -code.month[m];
+                line.amounts[m * 2 + 1] += -(code.budget + code.to[m]);
+            }
         } else if (stored.starts_with('9')) {
             if (code.posted)
-                figures.ninePostings[stored] = code.month1 + code.month2;
+                figures.ninePostings[stored] = code.month[0] + code.month[1];
         } else if (code.rows > 0) {
             figures.recdisCodes[written].insert(stored);
             KeyFigures& budget = Entry(recOrcd, written, 1);
@@ -240,12 +241,11 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Date
             budget.amounts[0] += code.budget;
             KeyFigures& line = Entry(recRzda, written, 4);
             line.rows += 1;
-            line.amounts[0] += code.month1;
-            line.amounts[1] += code.budget;
-            line.amounts[1] += code.to1;
-            line.amounts[2] += code.month2;
-            line.amounts[3] += code.budget;
-            line.amounts[3] += code.to2;
+            for (std::size_t m = 0; m < 2; ++m) {
+                line.amounts[m * 2] += code.month[m];
+                line.amounts[m * 2 + 1] += code.budget;
+                line.amounts[m * 2 + 1] += code.to[m];
+            }
         }
     }
     figures.expected[kRecOrcd] = std::move(recOrcd);
@@ -416,8 +416,8 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
         return Keep(figures, groups);
     each(ByExpenseGroupSql(CommitmentsSql(dates), {"MES1", "MES2", "ANO"}, clause),
          [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
-             g.emp1 += money(row, "MES1");
-             g.emp2 += money(row, "MES2");
+             g.emp[0] += money(row, "MES1");
+             g.emp[1] += money(row, "MES2");
              g.empYear += money(row, "ANO");
          });
     const Period& period = context.request.period;
@@ -427,17 +427,17 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
              [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
                  const Currency liquidated = money(row, "VALOR");
                  if (month == period.month1Start)
-                     g.liq1 += liquidated;
+                     g.liq[0] += liquidated;
                  if (month == period.month2Start)
-                     g.liq2 += liquidated;
+                     g.liq[1] += liquidated;
                  g.liqYear += liquidated;
              });
     each(ByExpenseGroupSql(ExpenseAlterationsSql(dates), {"MES1", "MES2", "ATE_MES1", "ATE_MES2"}, clause),
          [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
-             g.alt1 += money(row, "MES1");
-             g.alt2 += money(row, "MES2");
-             g.altTo1 += money(row, "ATE_MES1");
-             g.altTo2 += money(row, "ATE_MES2");
+             g.alt[0] += money(row, "MES1");
+             g.alt[1] += money(row, "MES2");
+             g.altTo[0] += money(row, "ATE_MES1");
+             g.altTo[1] += money(row, "ATE_MES2");
          });
     figures.expenseMovements = true;
     Keep(figures, groups);
@@ -485,7 +485,7 @@ void ExpenseFiles(CheckContext& context) {
         if (g.catec) {
             if (auto it = desRzda.find(*g.catec); it != desRzda.end()) {
                 auto& a = it->second.amounts;
-                const Currency add[] = {g.emp1, g.emp2, g.liq1, g.liq2, g.alt1, g.alt2};
+                const Currency add[] = {g.emp[0], g.emp[1], g.liq[0], g.liq[1], g.alt[0], g.alt[1]};
                 for (std::size_t i = 0; i < 6; ++i)
                     a[i] += add[i];
             }
@@ -493,9 +493,11 @@ void ExpenseFiles(CheckContext& context) {
         if (g.funcao && g.subfuncao) {
             if (auto it = dfsRzda.find(PairKey(g)); it != dfsRzda.end()) {
                 auto& a = it->second.amounts;
-                const Currency add[] = {g.emp1, g.liq1, g.altTo1, g.emp2, g.liq2, g.altTo2};
-                for (std::size_t i = 0; i < 6; ++i)
-                    a[i] += add[i];
+                for (std::size_t m = 0; m < 2; ++m) {
+                    a[m * 3] += g.emp[m];
+                    a[m * 3 + 1] += g.liq[m];
+                    a[m * 3 + 2] += g.altTo[m];
+                }
             }
         }
     }
@@ -508,12 +510,11 @@ void ExpenseFiles(CheckContext& context) {
             if (!InStatementLine(g, line))
                 continue;
             budget.amounts[0] += g.dotac;
-            executed.amounts[0] += g.liq1;
-            executed.amounts[1] += g.dotac;
-            executed.amounts[1] += g.altTo1;
-            executed.amounts[2] += g.liq2;
-            executed.amounts[3] += g.dotac;
-            executed.amounts[3] += g.altTo2;
+            for (std::size_t m = 0; m < 2; ++m) {
+                executed.amounts[m * 2] += g.liq[m];
+                executed.amounts[m * 2 + 1] += g.dotac;
+                executed.amounts[m * 2 + 1] += g.altTo[m];
+            }
         }
     }
     figures.expected[kDesOrcd] = std::move(desOrcd);

@@ -178,25 +178,25 @@ private:
         }
         FileLine line;
         line.number = number_;
-        for (std::size_t i = 0; i < layout_.keyFields && i < fields.size(); ++i)
+        for (std::size_t i = 0; i < layout_.KeyFields() && i < fields.size(); ++i)
             line.key.append(i > 0 ? ";" : "").append(fields[i]);
-        if (fields.size() != layout_.fields) {
-            Fault(file_, number_, u"%1 campos em vez de %2"_s.arg(fields.size()).arg(layout_.fields));
+        if (fields.size() != layout_.FieldCount()) {
+            Fault(file_, number_, u"%1 campos em vez de %2"_s.arg(fields.size()).arg(layout_.FieldCount()));
             // Its key still counts, so that one fault is one finding; its amounts are not compared.
-            if (fields.size() > layout_.keyFields) {
+            if (fields.size() > layout_.KeyFields()) {
                 ++file_.linesWithoutAmounts;
                 Keep(std::move(line));
             }
             return;
         }
         bool dot = false;
-        for (std::size_t i = layout_.keyFields; i < layout_.fields; ++i) {
+        for (std::size_t i = layout_.KeyFields(); i < layout_.FieldCount(); ++i) {
             QString why;
             bool fieldDot = false;
             const auto cents = ReadMoney(fields[i], fieldDot, why);
             if (!cents) {
                 Fault(file_, number_,
-                      u"%1 \"%2\": %3"_s.arg(AmountName(index_, i - layout_.keyFields, period_),
+                      u"%1 \"%2\": %3"_s.arg(AmountName(index_, i - layout_.KeyFields(), period_),
                                              KeyText(fields[i]), why));
                 line.cents.clear();
                 ++file_.linesWithoutAmounts;
@@ -265,13 +265,16 @@ QString MonthName(const QDate& date) {
 }
 
 QString AmountName(FileIndex file, std::size_t amount, const Period& period) {
-    const auto& names = Layout(file).amountNames;
-    const char* name = amount < names.size() ? names[amount] : nullptr;
-    if (name == nullptr)
+    const FileLayout& layout = Layout(file);
+    if (amount >= layout.Amounts())
         return u"valor %1"_s.arg(amount + 1);
-    return QString::fromUtf8(name)
+    return QString::fromUtf8(layout.AmountField(amount).name)
         .replace(u"%1"_s, MonthName(period.month1Start))
         .replace(u"%2"_s, MonthName(period.month2Start));
+}
+
+QString KeyName(FileIndex file, std::size_t field) {
+    return QString::fromUtf8(Layout(file).fields[field].name);
 }
 
 void ReadFiles(CheckContext& context) {

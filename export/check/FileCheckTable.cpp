@@ -366,7 +366,7 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
     const ExecutionLines lines(c.figures.expense);
     GroupAmounts categoryOnly, functionOnly;
     for (const ExpenseGroup& g : c.figures.expense) {
-        const Currency moved = g.emp1 + g.emp2 + g.liq1 + g.liq2;
+        const Currency moved = g.emp[0] + g.emp[1] + g.liq[0] + g.liq[1];
         if (lines.HasCategory(g) && !lines.HasPair(g))
             categoryOnly.Add(g, moved);
         if (!lines.HasCategory(g) && lines.HasPair(g))
@@ -397,7 +397,7 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
     };
     LeftOut des{kDesRzda, {}, {}}, dfs{kDfsRzda, {}, {}};
     for (const ExpenseGroup& g : groups) {
-        const Currency committed = g.emp1 + g.emp2;
+        const Currency committed = g.emp[0] + g.emp[1];
         if (committed.Units() == 0)
             continue;
         if (!g.catec || !categories.contains(*g.catec)) {
@@ -516,7 +516,8 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
     if (dso.Usable() && dfsOrcd.Usable() && TotalCents(dso, 0) > Function10Cents(dfsOrcd, 0)) {
         Rows rows;
         rows << u"DSO_ORCD.TXT: %1"_s.arg(Money(TotalCents(dso, 0)))
-             << u"DFS_ORCD.TXT, função 10: %1"_s.arg(Money(Function10Cents(dfsOrcd, 0)));
+             << u"%1, %2 10: %3"_s.arg(FileName(kDfsOrcd), KeyName(kDfsOrcd, 0),
+                                       Money(Function10Cents(dfsOrcd, 0)));
         GroupAmounts notInFunction;
         for (const ExpenseGroup& g : c.figures.expense)
             if (g.health && !g.extraN)
@@ -533,8 +534,9 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
         const std::int64_t health = TotalCents(dsa, month * 2);
         const std::int64_t function10 = Function10Cents(dfsRzda, month * 3 + 1);
         if (health > function10)
-            rows << u"%1: DSA_ORCD.TXT %2, DFS_RZDA.TXT função 10 %3"_s.arg(
-                AmountName(kDsaOrcd, month * 2, c.request.period), Money(health), Money(function10));
+            rows << u"%1: DSA_ORCD.TXT %2, %3 %4 10 %5"_s.arg(
+                AmountName(kDsaOrcd, month * 2, c.request.period), Money(health), FileName(kDfsRzda),
+                KeyName(kDfsRzda, 0), Money(function10));
     }
     if (rows.isEmpty())
         return;
@@ -542,7 +544,7 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
     GroupAmounts notInFunction;
     for (const ExpenseGroup& g : c.figures.expense)
         if (g.health && !lines.HasPair(g))
-            notInFunction.Add(g, g.liq1 + g.liq2);
+            notInFunction.Add(g, g.liq[0] + g.liq[1]);
     notInFunction.ListInto(rows, u"liquidado no bimestre %1, sem linha em DFS_RZDA.TXT"_s);
     out.push_back(Finding(kDsaOrcd, u"o liquidado da saúde passa o da função 10"_s, Listed(rows)));
 }
@@ -600,7 +602,8 @@ void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
         Rows rows;
         for (const FileLine& line : disk.lines)
             for (std::size_t i = 0; i < line.cents.size(); ++i)
-                if (line.cents[i] < 0 && (layout.alterationAmounts & (1u << i)) == 0)
+                if (line.cents[i] < 0 &&
+                    (i >= layout.Amounts() || layout.AmountField(i).kind != FieldKind::Alteration))
                     rows << u"linha %1, %2, %3: %4"_s.arg(line.number)
                                 .arg(KeyText(line.key), AmountName(file, i, c.request.period),
                                      Money(line.cents[i]));

@@ -9,23 +9,65 @@
 #include "export/files/HealthStatements.h"
 #include "export/files/RevenueFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
 
 namespace lrf {
 
-// A file's line: its key fields first, then its amounts. What the conferência reads back and reports.
+// What one field of a line holds.
+enum class FieldKind {
+    Key,        // text; the leading fields of a line, together its key
+    Amount,     // money, never negative
+    Alteration, // money that may be negative by nature: an alteration of the allocation
+};
+
+struct Field {
+    const char* name =
+        nullptr; // in the accountant's words (UTF-8); %1 and %2 stand for the bimester's months
+    FieldKind kind = FieldKind::Key;
+};
+
+inline constexpr std::size_t kMostFields = 8;
+
+// A file's line, field by field: its key fields first, then its amounts. What the conferência reads back
+// and reports.
 struct FileLayout {
-    std::size_t fields = 0;          // fields per line
-    std::size_t keyFields = 0;       // the first one or two fields form the line's key
+    std::array<Field, kMostFields> fields{}; // in line order; the line ends at the first without a name
     bool keyRepeats = false;         // one line per database row: a key may come back, its lines are summed
     const char* checked = nullptr;   // what the summary's two amounts are (UTF-8)
     std::array<int, 2> totalAmounts; // amounts (counted after the key) summed for the summary; -1 none
-    unsigned alterationAmounts = 0;  // bit per amount that may be negative by nature
-    // What each amount is, in the accountant's words (UTF-8); %1 and %2 stand for the bimester's months.
-    std::array<const char*, 6> amountNames{};
-    constexpr std::size_t Amounts() const { return fields - keyFields; }
+
+    constexpr std::size_t FieldCount() const {
+        std::size_t count = 0;
+        while (count < fields.size() && fields[count].name != nullptr)
+            ++count;
+        return count;
+    }
+    constexpr std::size_t KeyFields() const {
+        std::size_t count = 0;
+        while (count < FieldCount() && fields[count].kind == FieldKind::Key)
+            ++count;
+        return count;
+    }
+    constexpr std::size_t Amounts() const { return FieldCount() - KeyFields(); }
+    // Amount `amount`, counted after the key.
+    constexpr const Field& AmountField(std::size_t amount) const { return fields[KeyFields() + amount]; }
+    // Keys first, then amounts, and nothing after the line's end.
+    constexpr bool WellFormed() const {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const bool inLine = i < FieldCount();
+            if (!inLine && fields[i].name != nullptr)
+                return false;
+            if (inLine && (i < KeyFields()) != (fields[i].kind == FieldKind::Key))
+                return false;
+        }
+        for (int amount : totalAmounts)
+            if (amount >= static_cast<int>(Amounts()))
+                return false;
+        return KeyFields() > 0 && Amounts() > 0;
+    }
 };
 
 struct OutputFile {
@@ -38,85 +80,98 @@ struct OutputFile {
 
 inline constexpr std::size_t kStepCount = 13;
 
+namespace layout {
+constexpr Field Key(const char* name) {
+    return {name, FieldKind::Key};
+}
+constexpr Field Amount(const char* name) {
+    return {name, FieldKind::Amount};
+}
+constexpr Field Alteration(const char* name) {
+    return {name, FieldKind::Alteration};
+}
+} // namespace layout
+
 // Steps 1..13 in run order. The red boxes (DIV_RZDA, DPR_ORCD, DPR_RZDA) have no file.
-inline constexpr std::array<OutputFile, kStepCount> kOutputFiles{{
-    {"cbDed_Orcd",
-     "DED_ORCD.TXT",
-     &kDedOrcd,
-     {2, 1, true, "deduções orçadas", {0, -1}, 0, {"dedução orçada"}}},
-    {"cbDiv_rzda", "DIV_RZDA.TXT", nullptr},
-    {"cbDed_rzda",
-     "DED_RZDA.TXT",
-     &kDedRzda,
-     {5,
-      1,
-      true,
-      "deduções realizadas",
-      {0, 2},
-      0,
-      {"deduzido em %1", "dedução atualizada até %1", "deduzido em %2", "dedução atualizada até %2"}}},
-    {"cbDes_orcd",
-     "DES_ORCD.TXT",
-     &kDesOrcd,
-     {2, 1, false, "dotação por categoria", {0, -1}, 0, {"dotação inicial"}}},
-    // The alteration fields of DES_RZDA are the only amounts that are negative by nature.
-    {"cbDes_rzda",
-     "DES_RZDA.TXT",
-     &kDesRzda,
-     {7,
-      1,
-      false,
-      "empenhado por categoria",
-      {0, 1},
-      0b110000,
-      {"empenhado em %1", "empenhado em %2", "liquidado em %1", "liquidado em %2",
-       "alteração da dotação em %1", "alteração da dotação em %2"}}},
-    {"cbDfs_orcd",
-     "DFS_ORCD.TXT",
-     &kDfsOrcd,
-     {3, 2, false, "dotação por função", {0, -1}, 0, {"dotação inicial"}}},
-    {"cbDfs_rzda",
-     "DFS_RZDA.TXT",
-     &kDfsRzda,
-     {8,
-      2,
-      false,
-      "empenhado por função",
-      {0, 3},
-      0,
-      {"empenhado em %1", "liquidado em %1", "dotação atualizada até %1", "empenhado em %2",
-       "liquidado em %2", "dotação atualizada até %2"}}},
-    {"cbDpr_orcd", "DPR_ORCD.TXT", nullptr},
-    {"cbDpr_rzda", "DPR_RZDA.TXT", nullptr},
-    {"cbDso_orcd",
-     "DSO_ORCD.TXT",
-     &kDsoOrcd,
-     {2, 1, false, "dotação da saúde", {0, -1}, 0, {"dotação inicial"}}},
-    {"cbDsa_orcd",
-     "DSA_ORCD.TXT",
-     &kDsaOrcd,
-     {5,
-      1,
-      false,
-      "liquidado na saúde",
-      {0, 2},
-      0,
-      {"liquidado em %1", "dotação atualizada até %1", "liquidado em %2", "dotação atualizada até %2"}}},
-    {"cbRec_orcd",
-     "REC_ORCD.TXT",
-     &kRecOrcd,
-     {2, 1, false, "receita orçada", {0, -1}, 0, {"receita orçada"}}},
-    {"cbRec_rzda",
-     "REC_RZDA.TXT",
-     &kRecRzda,
-     {5,
-      1,
-      false,
-      "receita realizada",
-      {0, 2},
-      0,
-      {"realizado em %1", "previsão atualizada até %1", "realizado em %2", "previsão atualizada até %2"}}},
-}};
+inline constexpr std::array<OutputFile, kStepCount> kOutputFiles = [] {
+    using namespace layout;
+    return std::array<OutputFile, kStepCount>{{
+        {"cbDed_Orcd",
+         "DED_ORCD.TXT",
+         &kDedOrcd,
+         {{Key("código da dedução"), Amount("dedução orçada")}, true, "deduções orçadas", {0, -1}}},
+        {"cbDiv_rzda", "DIV_RZDA.TXT", nullptr},
+        {"cbDed_rzda",
+         "DED_RZDA.TXT",
+         &kDedRzda,
+         {{Key("código da dedução"), Amount("deduzido em %1"), Amount("dedução atualizada até %1"),
+           Amount("deduzido em %2"), Amount("dedução atualizada até %2")},
+          true,
+          "deduções realizadas",
+          {0, 2}}},
+        {"cbDes_orcd",
+         "DES_ORCD.TXT",
+         &kDesOrcd,
+         {{Key("categoria"), Amount("dotação inicial")}, false, "dotação por categoria", {0, -1}}},
+        {"cbDes_rzda",
+         "DES_RZDA.TXT",
+         &kDesRzda,
+         {{Key("categoria"), Amount("empenhado em %1"), Amount("empenhado em %2"), Amount("liquidado em %1"),
+           Amount("liquidado em %2"), Alteration("alteração da dotação em %1"),
+           Alteration("alteração da dotação em %2")},
+          false,
+          "empenhado por categoria",
+          {0, 1}}},
+        {"cbDfs_orcd",
+         "DFS_ORCD.TXT",
+         &kDfsOrcd,
+         {{Key("função"), Key("subfunção"), Amount("dotação inicial")},
+          false,
+          "dotação por função",
+          {0, -1}}},
+        {"cbDfs_rzda",
+         "DFS_RZDA.TXT",
+         &kDfsRzda,
+         {{Key("função"), Key("subfunção"), Amount("empenhado em %1"), Amount("liquidado em %1"),
+           Amount("dotação atualizada até %1"), Amount("empenhado em %2"), Amount("liquidado em %2"),
+           Amount("dotação atualizada até %2")},
+          false,
+          "empenhado por função",
+          {0, 3}}},
+        {"cbDpr_orcd", "DPR_ORCD.TXT", nullptr},
+        {"cbDpr_rzda", "DPR_RZDA.TXT", nullptr},
+        {"cbDso_orcd",
+         "DSO_ORCD.TXT",
+         &kDsoOrcd,
+         {{Key("linha do demonstrativo"), Amount("dotação inicial")}, false, "dotação da saúde", {0, -1}}},
+        {"cbDsa_orcd",
+         "DSA_ORCD.TXT",
+         &kDsaOrcd,
+         {{Key("linha do demonstrativo"), Amount("liquidado em %1"), Amount("dotação atualizada até %1"),
+           Amount("liquidado em %2"), Amount("dotação atualizada até %2")},
+          false,
+          "liquidado na saúde",
+          {0, 2}}},
+        {"cbRec_orcd",
+         "REC_ORCD.TXT",
+         &kRecOrcd,
+         {{Key("código da receita"), Amount("receita orçada")}, false, "receita orçada", {0, -1}}},
+        {"cbRec_rzda",
+         "REC_RZDA.TXT",
+         &kRecRzda,
+         {{Key("código da receita"), Amount("realizado em %1"), Amount("previsão atualizada até %1"),
+           Amount("realizado em %2"), Amount("previsão atualizada até %2")},
+          false,
+          "receita realizada",
+          {0, 2}}},
+    }};
+}();
+
+static_assert(std::ranges::all_of(kOutputFiles,
+                                  [](const OutputFile& file) {
+                                      return file.generator == nullptr || file.layout.WellFormed();
+                                  }),
+              "every file's layout lists its key fields, then its amounts");
 
 // The steps that write a file, counted in run order: the conferência's numbering of the files.
 inline constexpr std::size_t kFileCount = [] {

@@ -174,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, FileCheckTest,
     ::testing::Values(
         CheckCase{"Consistent", {}, nullptr, {}},
+        // An allocation cut in the second month: DES_RZDA's alteration is negative by nature, no W08.
+        CheckCase{"AllocationCut", {"INSERT INTO DESALD VALUES (2, -20, '2024-04-10')"}, nullptr, {}},
         // A revenue code shared with the entity not ticked, a second item of a deduction code, and a health
         // item changed in January: realised revenue covers the ticked entities, each deduction line its own
         // item, and the health statement's updated allocation every change up to the month's end.
@@ -530,7 +532,8 @@ TEST(OutputFileLayout, EveryLineHasTheFieldsItsEntrySays) {
             const std::size_t end = bytes.find("\r\n", from);
             ASSERT_NE(end, std::string::npos);
             const std::string line = bytes.substr(from, end - from);
-            EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(line, ';')), file.layout.fields) << line;
+            EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(line, ';')), file.layout.FieldCount())
+                << line;
             EXPECT_TRUE(line.ends_with(';')) << line;
             from = end + 2;
         }
