@@ -6,11 +6,16 @@
 #include "export/files/OutputFiles.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
+
+namespace lrf {
+class TSQLClientDataSet;
+}
 
 namespace lrf::check {
 
@@ -157,6 +162,9 @@ std::span<const CheckDefinition> CheckTable();
 // Reading the folder and the database.
 void ReadFiles(CheckContext& context);
 void ReadFigures(CheckContext& context, TCRSQLConnection& connection);
+// Runs one of the check's statements and hands each row to `row`.
+void EachRow(TCRSQLConnection& connection, const std::string& sql,
+             const std::function<void(const TSQLClientDataSet&)>& row);
 
 // W03: the sums of each category (kDesRzda) or pair (kDfsRzda) from the ticked entities' groups, and
 // the key as the report names it ("3.3.90.39", "04/122").

@@ -63,16 +63,6 @@ std::string KeyCondition(FileIndex file, const std::vector<std::string>& key) {
     return Join({"E.FUNCAO=", Quoted(key[0]), " AND E.SUBFUNCAO=", Quoted(key[1])});
 }
 
-void EachRow(TCRSQLConnection& connection, const std::string& sql,
-             const std::function<void(const TSQLClientDataSet&)>& row) {
-    TSQLClientDataSet cds(&connection);
-    cds.CommandText = sql;
-    cds.Open();
-    for (; !cds.Eof(); cds.Next())
-        row(cds);
-    cds.Close();
-}
-
 int Count(TCRSQLConnection& connection, const std::string& from) {
     int count = 0;
     EachRow(connection, "SELECT COUNT(*) AS N" + from, [&](const TSQLClientDataSet& row) {

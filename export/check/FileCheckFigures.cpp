@@ -105,14 +105,14 @@ std::string ExpenseAlterationsSql(const Dates& d) {
                  "FROM DESALD D WHERE D.DTLAN<='", d.m2e, "' GROUP BY D.FICHA"});
 }
 
-void EachRow(TCRSQLConnection& connection, const std::string& sql,
-             const std::function<void(const TSQLClientDataSet&)>& row) {
-    TSQLClientDataSet cds(&connection);
-    cds.CommandText = sql;
-    cds.Open();
-    for (; !cds.Eof(); cds.Next())
-        row(cds);
-    cds.Close();
+// A line that gives, for each month, what was executed in it and then the budget updated up to its end.
+void AddMonths(std::vector<Currency>& amounts, const std::array<Currency, 2>& executed, Currency budget,
+               const std::array<Currency, 2>& changesTo) {
+    for (std::size_t m = 0; m < 2; ++m) {
+        amounts[m * 2] += executed[m];
+        amounts[m * 2 + 1] += budget;
+        amounts[m * 2 + 1] += changesTo[m];
+    }
 }
 
 std::optional<std::string> Text(const TSQLClientDataSet& cds, const char* column) {
@@ -241,11 +241,7 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Date
             budget.amounts[0] += code.budget;
             KeyFigures& line = Entry(recRzda, written, 4);
             line.rows += 1;
-            for (std::size_t m = 0; m < 2; ++m) {
-                line.amounts[m * 2] += code.month[m];
-                line.amounts[m * 2 + 1] += code.budget;
-                line.amounts[m * 2 + 1] += code.to[m];
-            }
+            AddMonths(line.amounts, code.month, code.budget, code.to);
         }
     }
     figures.expected[kRecOrcd] = std::move(recOrcd);
@@ -510,11 +506,7 @@ void ExpenseFiles(CheckContext& context) {
             if (!InStatementLine(g, line))
                 continue;
             budget.amounts[0] += g.dotac;
-            for (std::size_t m = 0; m < 2; ++m) {
-                executed.amounts[m * 2] += g.liq[m];
-                executed.amounts[m * 2 + 1] += g.dotac;
-                executed.amounts[m * 2 + 1] += g.altTo[m];
-            }
+            AddMonths(executed.amounts, g.liq, g.dotac, g.altTo);
         }
     }
     figures.expected[kDesOrcd] = std::move(desOrcd);
@@ -528,6 +520,16 @@ void ExpenseFiles(CheckContext& context) {
 }
 
 } // namespace
+
+void EachRow(TCRSQLConnection& connection, const std::string& sql,
+             const std::function<void(const TSQLClientDataSet&)>& row) {
+    TSQLClientDataSet cds(&connection);
+    cds.CommandText = sql;
+    cds.Open();
+    for (; !cds.Eof(); cds.Next())
+        row(cds);
+    cds.Close();
+}
 
 void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
     const Period& period = context.request.period;

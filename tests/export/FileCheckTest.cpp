@@ -461,28 +461,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "REC_ORCD.TXT"}),
     [](const ::testing::TestParamInfo<CheckCase>& testCase) { return std::string(testCase.param.name); });
 
+// The consistent data written to `folder`/KORV.FDB and exported, all files ticked, to `folder`/out.
+struct ConsistentRun {
+    explicit ConsistentRun(const std::string& name, bool checkFiles) : folder(ScratchPath(name)) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        {
+            auto db = tools::DatabaseWriter::Create((folder / "KORV.FDB").string());
+            CreateTables(db);
+            db.ExecuteAll(kConsistentRows);
+        }
+        OpenConnection(connection, folder / "KORV.FDB");
+        request.bimesterIndex = 1;
+        request.ticked.fill(true);
+        request.folderText = QString::fromStdString((folder / "out").string() + "/");
+        request.fiscalYear = u"2024"_qs;
+        request.checkFiles = checkFiles;
+        RecordingSink sink;
+        TSQLClientDataSet cds1(&connection);
+        result = RunExport(request, connection, cds1, sink, RegionalSettings{});
+    }
+
+    fs::path folder;
+    TCRSQLConnection connection;
+    ExportRequest request;
+    ExportResult result;
+};
+
 // After a run, the file on disk is compared with the bytes the run wrote: a change that keeps the form
 // of every line is still caught.
 TEST(FileCheckAfterRun, BytesChangedOnDiskAreNotWhatTheRunWrote) {
-    const fs::path folder = ScratchPath("filecheck_afterrun");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    {
-        auto db = tools::DatabaseWriter::Create((folder / "KORV.FDB").string());
-        CreateTables(db);
-        db.ExecuteAll(kConsistentRows);
-    }
-    TCRSQLConnection connection;
-    OpenConnection(connection, folder / "KORV.FDB");
-    TSQLClientDataSet cds1(&connection);
-    ExportRequest request;
-    request.bimesterIndex = 1;
-    request.ticked.fill(true);
-    request.folderText = QString::fromStdString((folder / "out").string() + "/");
-    request.fiscalYear = u"2024"_qs;
-    request.checkFiles = true;
-    RecordingSink sink;
-    const ExportResult result = RunExport(request, connection, cds1, sink, RegionalSettings{});
+    ConsistentRun run("filecheck_afterrun", true);
+    const fs::path& folder = run.folder;
+    const ExportRequest& request = run.request;
+    const ExportResult& result = run.result;
+    TCRSQLConnection& connection = run.connection;
     ASSERT_TRUE(result.report);
     EXPECT_EQ(result.report->Errors(), 0) << result.report->Text().toStdString();
 
@@ -504,24 +517,9 @@ TEST(FileCheckAfterRun, BytesChangedOnDiskAreNotWhatTheRunWrote) {
 // What each file's entry in the table of output files says of its lines is what its generator writes: the
 // conferência reads the files back by that layout.
 TEST(OutputFileLayout, EveryLineHasTheFieldsItsEntrySays) {
-    const fs::path folder = ScratchPath("filecheck_layout");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    {
-        auto db = tools::DatabaseWriter::Create((folder / "KORV.FDB").string());
-        CreateTables(db);
-        db.ExecuteAll(kConsistentRows);
-    }
-    TCRSQLConnection connection;
-    OpenConnection(connection, folder / "KORV.FDB");
-    TSQLClientDataSet cds1(&connection);
-    ExportRequest request;
-    request.bimesterIndex = 1;
-    request.ticked.fill(true);
-    request.folderText = QString::fromStdString((folder / "out").string() + "/");
-    request.fiscalYear = u"2024"_qs;
-    RecordingSink sink;
-    ASSERT_EQ(RunExport(request, connection, cds1, sink, RegionalSettings{}).filesCreated, 10);
+    const ConsistentRun run("filecheck_layout", false);
+    const fs::path& folder = run.folder;
+    ASSERT_EQ(run.result.filesCreated, 10);
     for (const OutputFile& file : kOutputFiles) {
         if (file.generator == nullptr)
             continue;
