@@ -165,6 +165,10 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection);
 // Runs one of the check's statements and hands each row to `row`.
 void EachRow(TCRSQLConnection& connection, const std::string& sql,
              const std::function<void(const TSQLClientDataSet&)>& row);
+// Runs `select` (a SELECT FIRST n and its columns) with `rest` (FROM ... ORDER BY) and returns how many rows
+// the statement has without FIRST: the window's count is taken before FIRST, so one pass gives both.
+int EachFirstRow(TCRSQLConnection& connection, const std::string& select, const std::string& rest,
+                 const std::function<void(const TSQLClientDataSet&)>& row);
 
 // W03: the sums of each category (kDesRzda) or pair (kDfsRzda) from the ticked entities' groups, and
 // the key as the report names it ("3.3.90.39", "04/122").

@@ -63,14 +63,6 @@ std::string KeyCondition(FileIndex file, const std::vector<std::string>& key) {
     return Join({"E.FUNCAO=", Quoted(key[0]), " AND E.SUBFUNCAO=", Quoted(key[1])});
 }
 
-int Count(TCRSQLConnection& connection, const std::string& from) {
-    int count = 0;
-    EachRow(connection, "SELECT COUNT(*) AS N" + from, [&](const TSQLClientDataSet& row) {
-        count = static_cast<int>(row.FieldByName("N").AsInteger());
-    });
-    return count;
-}
-
 QString Text(const TSQLClientDataSet& row, const char* column) {
     return QString::fromStdString(row.FieldByName(column).AsString());
 }
@@ -106,14 +98,13 @@ struct Reader {
              yearStart, "' AND L.DATAE<='", end, "' GROUP BY L.PKEMP) L ON L.PKEMP=D.PKEMP WHERE ", condition,
              " AND D.DATAE>='", yearStart, "' AND D.DATAE<='", end, "' AND L.LIQUIDADO>D.VADEM", clause});
         QStringList rows;
-        const int count = Count(connection, from);
-        EachRow(connection,
-                Join({CommitmentColumns(), ", L.LIQUIDADO", from, " ORDER BY D.DATAE, D.FICHA, D.PKEMP"}),
-                [&](const TSQLClientDataSet& row) {
-                    rows << u"    %1: empenhado %2, liquidado %3"_s.arg(
-                        Commitment(row), MoneyDisplay(row.FieldByName("VADEM").AsCurrency()),
-                        MoneyDisplay(row.FieldByName("LIQUIDADO").AsCurrency()));
-                });
+        const int count = EachFirstRow(
+            connection, CommitmentColumns() + ", L.LIQUIDADO",
+            Join({from, " ORDER BY D.DATAE, D.FICHA, D.PKEMP"}), [&](const TSQLClientDataSet& row) {
+                rows << u"    %1: empenhado %2, liquidado %3"_s.arg(
+                    Commitment(row), MoneyDisplay(row.FieldByName("VADEM").AsCurrency()),
+                    MoneyDisplay(row.FieldByName("LIQUIDADO").AsCurrency()));
+            });
         return More(rows, count, u"empenho(s)"_s);
     }
 
@@ -129,29 +120,28 @@ struct Reader {
              end, "' GROUP BY A.FICHA) A ON A.FICHA=E.FICHA WHERE ", condition,
              " AND M.EMPENHADO>COALESCE(E.DOTAC, 0)+COALESCE(A.ALTERADO, 0)", clause});
         QStringList rows;
-        if (const int count = Count(connection, from); count > 0) {
-            EachRow(connection,
-                    Join({"SELECT FIRST ", std::to_string(kListed),
-                          " E.FICHA, E.EMPRESA, M.EMPENHADO, COALESCE(E.DOTAC, 0)+COALESCE(A.ALTERADO, 0) AS "
-                          "ATUALIZADA",
-                          from, " ORDER BY E.FICHA, E.EMPRESA"}),
-                    [&](const TSQLClientDataSet& row) {
-                        rows << u"    ficha %1 da entidade %2: empenhado %3, dotação atualizada %4"_s.arg(
-                            Text(row, "FICHA"), Text(row, "EMPRESA"),
-                            MoneyDisplay(row.FieldByName("EMPENHADO").AsCurrency()),
-                            MoneyDisplay(row.FieldByName("ATUALIZADA").AsCurrency()));
-                    });
-            return More(rows, count, u"ficha(s)"_s);
-        }
-        const std::string commitments = Commitments(condition + " AND D.VADEM<>0");
-        const int count = Count(connection, commitments);
+        const int items = EachFirstRow(
+            connection,
+            Join({"SELECT FIRST ", std::to_string(kListed),
+                  " E.FICHA, E.EMPRESA, M.EMPENHADO, COALESCE(E.DOTAC, 0)+COALESCE(A.ALTERADO, 0) AS "
+                  "ATUALIZADA"}),
+            Join({from, " ORDER BY E.FICHA, E.EMPRESA"}), [&](const TSQLClientDataSet& row) {
+                rows << u"    ficha %1 da entidade %2: empenhado %3, dotação atualizada %4"_s.arg(
+                    Text(row, "FICHA"), Text(row, "EMPRESA"),
+                    MoneyDisplay(row.FieldByName("EMPENHADO").AsCurrency()),
+                    MoneyDisplay(row.FieldByName("ATUALIZADA").AsCurrency()));
+            });
+        if (items > 0)
+            return More(rows, items, u"ficha(s)"_s);
         rows << u"    nenhuma ficha passa da sua dotação atualizada; os maiores empenhos:"_s;
-        EachRow(connection,
-                Join({CommitmentColumns(), commitments, " ORDER BY D.VADEM DESC, D.DATAE, D.FICHA, D.PKEMP"}),
-                [&](const TSQLClientDataSet& row) {
-                    rows << u"    %1: %2"_s.arg(Commitment(row),
-                                                MoneyDisplay(row.FieldByName("VADEM").AsCurrency()));
-                });
+        const int count =
+            EachFirstRow(connection, CommitmentColumns(),
+                         Join({Commitments(condition + " AND D.VADEM<>0"),
+                               " ORDER BY D.VADEM DESC, D.DATAE, D.FICHA, D.PKEMP"}),
+                         [&](const TSQLClientDataSet& row) {
+                             rows << u"    %1: %2"_s.arg(Commitment(row),
+                                                         MoneyDisplay(row.FieldByName("VADEM").AsCurrency()));
+                         });
         return More(rows, count, u"empenho(s)"_s);
     }
 

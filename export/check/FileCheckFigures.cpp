@@ -320,7 +320,8 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
         std::map<FileIndex, Figures::LeftOut> leftOut;
         try {
             for (const auto& [file, list] : items) {
-                // Sorted by date and item across the asks, as one statement would give them.
+                // Sorted by date, item and key across the asks, as one statement would give them; each ask
+                // holds its own items, so the stable sort keeps an ask's order among equal dates and items.
                 std::vector<std::pair<std::string, QString>> rows;
                 int count = 0;
                 for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
@@ -331,15 +332,12 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                         Join({" FROM DESPES D INNER JOIN DESDIS E ON E.FICHA=D.FICHA WHERE D.FICHA IN (", in,
                               ") AND D.VADEM<>0 AND D.DATAE>='", dates.m1s, "' AND D.DATAE<='", dates.m2e,
                               "'", clause});
-                    EachRow(connection, Join({"SELECT COUNT(*) AS N", where}),
-                            [&](const TSQLClientDataSet& row) {
-                                count += static_cast<int>(row.FieldByName("N").AsInteger());
-                            });
-                    EachRow(
+                    count += EachFirstRow(
                         connection,
                         Join({"SELECT FIRST ", std::to_string(kListed), " ", number,
-                              " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, D.VADEM",
-                              where, " ORDER BY D.DATAE, D.FICHA"}),
+                              " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, "
+                              "D.VADEM"}),
+                        Join({where, " ORDER BY D.DATAE, D.FICHA, D.PKEMP"}),
                         [&](const TSQLClientDataSet& row) {
                             const std::string day = row.FieldByName("DATA").AsString();
                             const QDate date = QDate::fromString(QString::fromStdString(day), Qt::ISODate);
@@ -529,6 +527,17 @@ void EachRow(TCRSQLConnection& connection, const std::string& sql,
     for (; !cds.Eof(); cds.Next())
         row(cds);
     cds.Close();
+}
+
+int EachFirstRow(TCRSQLConnection& connection, const std::string& select, const std::string& rest,
+                 const std::function<void(const TSQLClientDataSet&)>& row) {
+    int count = 0;
+    EachRow(connection, Join({select, ", COUNT(*) OVER () AS N_TODAS", rest}),
+            [&](const TSQLClientDataSet& r) {
+                count = static_cast<int>(r.FieldByName("N_TODAS").AsInteger());
+                row(r);
+            });
+    return count;
 }
 
 void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
