@@ -170,6 +170,15 @@ std::vector<std::string> ManyOverLiquidated() {
     return rows;
 }
 
+// Thirty-two commitments of one day on an item whose category reaches no file.
+std::vector<std::string> ManyLeftOut() {
+    std::vector<std::string> rows = {"INSERT INTO DESDIS VALUES (9, '3.3.90.30', 0, '04', '999', 'S', 1)",
+                                     "INSERT INTO DESALD VALUES (9, 40, '2024-01-10')"};
+    for (int key = 201; key <= 232; ++key)
+        rows.push_back("INSERT INTO DESPES VALUES (9, " + std::to_string(key) + ", 1, '2024-03-01')");
+    return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Checks, FileCheckTest,
     ::testing::Values(
@@ -321,6 +330,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"W02"},
                   "DES_RZDA.TXT",
                   "        empenho 9 (PKEMP), entidade 1, de 10/03/2024, ficha 9: 30,00"},
+        // More commitments than a finding lists: the first thirty by date, item and key, then how many more.
+        CheckCase{"W02ManyCommitments",
+                  ManyLeftOut(),
+                  nullptr,
+                  {"W02"},
+                  "DES_RZDA.TXT",
+                  "        3.3.90.30: 32,00\n"
+                  "        empenho 201 (PKEMP), entidade 1, de 01/03/2024, ficha 9: 1,00\n"
+                  "        empenho 202 (PKEMP), entidade 1, de 01/03/2024, ficha 9: 1,00",
+                  "        empenho 230 (PKEMP), entidade 1, de 01/03/2024, ficha 9: 1,00\n"
+                  "        ... e mais 2 empenho(s)"},
         // Dates stored with their time: the sums left out are still told, with why the commitments are not.
         CheckCase{
             "W02RowsRefused",
