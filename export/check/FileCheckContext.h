@@ -6,6 +6,7 @@
 #include "export/files/OutputFiles.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <set>
@@ -178,6 +179,11 @@ QString ExecutionName(const std::vector<std::string>& key);
 void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection);
 
 // Shared by checks and report.
+// How many rows a finding lists before it counts the rest ("... e mais N").
+inline constexpr int kRowsListed = 30;
+// A failure's reason on one report line: Firebird's messages span several.
+QString ReasonLine(const std::exception& error);
+
 QString FileName(FileIndex file);
 QString KeyText(std::string_view key); // Windows-1252 bytes for display, control bytes escaped
 QString MoneyDisplay(Currency value);  // 1.234,56

@@ -44,8 +44,6 @@ QString ExecutionName(const std::vector<std::string>& key) {
 
 namespace {
 
-constexpr int kListed = 30;
-
 std::string Quoted(std::string_view text) {
     std::string quoted = "'";
     for (const char c : text) {
@@ -82,7 +80,7 @@ struct Reader {
             Text(row, "EMPRESA"), DateText(row), Text(row, "FICHA"));
     }
     std::string CommitmentColumns() const {
-        return Join({"SELECT FIRST ", std::to_string(kListed), " ", number,
+        return Join({"SELECT FIRST ", std::to_string(kRowsListed), " ", number,
                      " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, D.VADEM"});
     }
     std::string Commitments(const std::string& condition) const {
@@ -122,7 +120,7 @@ struct Reader {
         QStringList rows;
         const int items = EachFirstRow(
             connection,
-            Join({"SELECT FIRST ", std::to_string(kListed),
+            Join({"SELECT FIRST ", std::to_string(kRowsListed),
                   " E.FICHA, E.EMPRESA, M.EMPENHADO, COALESCE(E.DOTAC, 0)+COALESCE(A.ALTERADO, 0) AS "
                   "ATUALIZADA"}),
             Join({from, " ORDER BY E.FICHA, E.EMPRESA"}), [&](const TSQLClientDataSet& row) {
@@ -146,8 +144,8 @@ struct Reader {
     }
 
     static QStringList More(QStringList rows, int count, const QString& what) {
-        if (count > kListed)
-            rows << u"    ... e mais %1 %2"_s.arg(count - kListed).arg(what);
+        if (count > kRowsListed)
+            rows << u"    ... e mais %1 %2"_s.arg(count - kRowsListed).arg(what);
         return rows;
     }
 };
@@ -170,9 +168,9 @@ void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection) {
                     continue;
                 int shown = 0; // as many as the finding lists
                 for (const auto& [key, sums] : ExecutionByKey(figures, file)) {
-                    if (sums.OverLiquidated() && shown++ < kListed)
+                    if (sums.OverLiquidated() && shown++ < kRowsListed)
                         rows[{file, key, true}] = reader.OverLiquidated(KeyCondition(file, key));
-                    if (sums.OverAllocation() && shown++ < kListed)
+                    if (sums.OverAllocation() && shown++ < kRowsListed)
                         rows[{file, key, false}] = reader.OverAllocation(KeyCondition(file, key));
                 }
             }
@@ -185,10 +183,9 @@ void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection) {
                 dynamic_cast<const DatabaseError*>(&error) != nullptr)
                 continue; // an installation without NUMEMP
             // Only these rows are lost: the sums, and so the excesses themselves, stand.
-            figures.executionFailure =
-                dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
-                    ? u"valores além do que a conferência soma"_s
-                    : QString::fromUtf8(error.what()).split(u'\n', Qt::SkipEmptyParts).join(u' ');
+            figures.executionFailure = dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
+                                           ? u"valores além do que a conferência soma"_s
+                                           : ReasonLine(error);
             return;
         }
         figures.executionRows = std::move(rows);

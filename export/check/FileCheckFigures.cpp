@@ -151,7 +151,7 @@ void Guarded(CheckContext& context, std::initializer_list<FileIndex> files,
         // A statement cancelled by a stop fails with the database's own error: the stop is what ended it.
         if (context.request.stop != nullptr && context.request.stop->Requested())
             throw ExportInterrupted();
-        why = QString::fromUtf8(error.what()).split(u'\n', Qt::SkipEmptyParts).join(u' '); // one report line
+        why = ReasonLine(error);
     }
     for (FileIndex file : files) {
         context.figures.expected[file].reset();
@@ -314,7 +314,6 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                 if (!funcao || !subfuncao || !pairs.contains({*funcao, *subfuncao}))
                     items[kDfsRzda].push_back(item);
             });
-    constexpr int kListed = 30;
     constexpr std::size_t kItemsPerAsk = 500;
     for (const char* number : {"D.NUMEMP", "D.PKEMP"}) {
         std::map<FileIndex, Figures::LeftOut> leftOut;
@@ -334,7 +333,7 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                               "'", clause});
                     count += EachFirstRow(
                         connection,
-                        Join({"SELECT FIRST ", std::to_string(kListed), " ", number,
+                        Join({"SELECT FIRST ", std::to_string(kRowsListed), " ", number,
                               " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, "
                               "D.VADEM"}),
                         Join({where, " ORDER BY D.DATAE, D.FICHA, D.PKEMP"}),
@@ -357,7 +356,7 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                 std::ranges::stable_sort(rows, {}, &std::pair<std::string, QString>::first);
                 Figures::LeftOut& left = leftOut[file];
                 left.count = count;
-                for (std::size_t k = 0; k < rows.size() && k < static_cast<std::size_t>(kListed); ++k)
+                for (std::size_t k = 0; k < rows.size() && k < static_cast<std::size_t>(kRowsListed); ++k)
                     left.rows << rows[k].second;
             }
         } catch (const DatabaseError& error) {
@@ -366,8 +365,7 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
             if (std::string_view(number) == "D.NUMEMP")
                 continue; // an installation without NUMEMP
             // Only the commitments' rows are lost: the sums left out stand.
-            figures.leftOutFailure =
-                QString::fromUtf8(error.what()).split(u'\n', Qt::SkipEmptyParts).join(u' ');
+            figures.leftOutFailure = ReasonLine(error);
             return;
         }
         figures.leftOut = std::move(leftOut);
@@ -518,6 +516,10 @@ void ExpenseFiles(CheckContext& context) {
 }
 
 } // namespace
+
+QString ReasonLine(const std::exception& error) {
+    return QString::fromUtf8(error.what()).split(u'\n', Qt::SkipEmptyParts).join(u' ');
+}
 
 void EachRow(TCRSQLConnection& connection, const std::string& sql,
              const std::function<void(const TSQLClientDataSet&)>& row) {

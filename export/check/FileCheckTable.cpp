@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // How many rows a finding lists; the text says how many there were.
-constexpr qsizetype kRowsListed = 30;
 
 // The rows of a finding: the first ones kept, the others only counted, however many the files give.
 class Rows {
