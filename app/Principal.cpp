@@ -403,11 +403,17 @@ void TFrmPrincipalLRF::RunEnded(const ExportOutcome& outcome) {
         return;
     // The counts stay in sight without opening the report; the log keeps its own lines.
     const CheckReport& report = *outcome.result.report;
-    BitBtn2->setText(QStringLiteral("Co&nferir %1/%2").arg(report.Errors()).arg(report.Warnings()));
-    BitBtn2->setToolTip(QStringLiteral("Conferência da última exportação: %1 erro(s), %2 aviso(s)")
+    BitBtn2->setText(QStringLiteral("Co&nferir %1/%2/%3")
+                         .arg(report.Errors())
+                         .arg(report.Pendings())
+                         .arg(report.Observations()));
+    BitBtn2->setToolTip(QStringLiteral("Conferência da última exportação: %1 erro(s), %2 pendência(s), "
+                                       "%3 observação(ões)")
                             .arg(report.Errors())
-                            .arg(report.Warnings()));
-    if (!report.CanSend())
+                            .arg(report.Pendings())
+                            .arg(report.Observations()));
+    // What must be mended before sending is shown without being asked for.
+    if (report.Result() == Verdict::NotSendable || report.Result() == Verdict::Pending)
         ShowReport(report);
 }
 

@@ -243,7 +243,9 @@ QString HelpText() {
         {kExitRunError, u"erro durante a exportação, ou o registro não pôde ser escrito"_s},
         {kExitStartupFailed,
          u"falha na inicialização: configuração, driver ou banco de dados; ou a pasta de saída está em uso ou sem a pasta acima dela"_s},
-        {kExitCheckFailed, u"a conferência achou um erro nos arquivos"_s},
+        {kExitCheckFailed, u"a conferência achou um erro nos arquivos: não os envie"_s},
+        {kExitCheckPending,
+         u"a conferência achou pendências na contabilidade, e nenhum erro: corrija-as e exporte de novo"_s},
         {kExitUsage, u"opções inválidas"_s},
     };
     for (const auto& [code, meaning] : codes)

@@ -16,7 +16,8 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFileFailed = 1;
 inline constexpr int kExitRunError = 2;
 inline constexpr int kExitStartupFailed = 3;
-inline constexpr int kExitCheckFailed = 4; // the conferência found an error
+inline constexpr int kExitCheckFailed = 4;  // the conferência found an error
+inline constexpr int kExitCheckPending = 5; // the conferência found pendências and no error
 inline constexpr int kExitUsage = 64;
 
 // The most entities --entidades ticks: each statement repeats the clause of every ticked entity in each

@@ -18,6 +18,19 @@ void PrintReport(const CheckReport& report) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
 }
 
+int CheckExitCode(const CheckReport& report) {
+    switch (report.Result()) {
+    case Verdict::NotSendable:
+        return kExitCheckFailed;
+    case Verdict::Pending:
+        return kExitCheckPending;
+    case Verdict::NothingChecked:
+    case Verdict::Sendable:
+        break;
+    }
+    return kExitSuccess;
+}
+
 // The check runs on a thread of its own while this one waits for a signal: a signal cancels the
 // statement in progress, the reading stops at its next chunk of a file, and the program ends at once.
 int CheckFolder(RunSession& session, const RunChoice& choice) {
@@ -46,7 +59,7 @@ int CheckFolder(RunSession& session, const RunChoice& choice) {
         return ReportInterruption(watcher->Received()); // only the watcher requests the stop
     const QByteArray bytes = report->Text().toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    return report->CanSend() ? kExitSuccess : kExitCheckFailed;
+    return CheckExitCode(*report);
 }
 
 } // namespace lrf::cli

@@ -8,9 +8,11 @@ namespace lrf::cli {
 // A blank line, then the report, on standard output.
 void PrintReport(const CheckReport& report);
 
-// Checks the chosen files as they lie in its folder, writing nothing. Returns the exit code: 0 when no
-// error check fails and every file was read whole, 4 otherwise, 3 when the check could not start, 128 + n
-// when signal n ended it.
+// 4 for an error or a file not read whole, 5 for pendências without an error, else 0.
+int CheckExitCode(const CheckReport& report);
+
+// Checks the chosen files as they lie in its folder, writing nothing. Returns CheckExitCode, 3 when the
+// check could not start, 128 + n when signal n ended it.
 int CheckFolder(RunSession& session, const RunChoice& choice);
 
 } // namespace lrf::cli

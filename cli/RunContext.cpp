@@ -1,5 +1,6 @@
 #include "RunContext.h"
 
+#include "export/base/EntitySelection.h"
 #include "export/base/Period.h"
 
 #include <QStringList>
@@ -14,15 +15,10 @@ QString EntityCodeText(const EntityItem& item) {
 
 QString RunContextLine(const ExportRequest& request, const QDateTime& when) {
     const int bimester = request.bimesterIndex + 1;
-    QStringList codes;
-    for (const EntityItem& item : request.entities)
-        if (item.ticked)
-            codes << EntityCodeText(item);
     return u"Exportação de "_s + when.toString(u"dd/MM/yyyy HH:mm:ss"_s) + u" - "_s +
            QString::number(bimester) + u"º bimestre ("_s + MonthName(2 * bimester - 1) + u" e "_s +
            MonthName(2 * bimester) + u") de "_s + request.fiscalYear + u" - entidades: "_s +
-           (codes.isEmpty() ? u"nenhuma marcada"_s : codes.join(u", "_s)) + u" - pasta: "_s +
-           request.folderText;
+           EntitySelectionText(request.entities) + u" - pasta: "_s + request.folderText;
 }
 
 } // namespace lrf::cli

@@ -158,8 +158,7 @@ int Run(const lrf::cli::Options& options) {
             lrf::cli::PrintReport(*result.report);
         if (result.filesFailed != 0)
             return lrf::cli::kExitFileFailed;
-        return result.report && !result.report->CanSend() ? lrf::cli::kExitCheckFailed
-                                                          : lrf::cli::kExitSuccess;
+        return result.report ? lrf::cli::CheckExitCode(*result.report) : lrf::cli::kExitSuccess;
     } catch (const lrf::FolderInUse& error) {
         sink.EraseProgress();
         PrintError(u"lrf-export: "_s + lrf::ErrorMessageText(error.what()));

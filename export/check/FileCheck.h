@@ -41,24 +41,50 @@ struct CheckRequest {
     const RunStop* stop = nullptr;    // once requested, the check ends with ExportInterrupted
 };
 
-enum class CheckKind { Error, Warning };
+// erro: the files are not what the accounting gives, never to be sent; pendência: the files equal the
+// accounting, but the court will point at something in it; observação: worth a look, nothing to mend.
+enum class CheckKind { Error, Pending, Observation };
+inline constexpr std::size_t kKindCount = 3;
+QString KindWord(CheckKind kind); // "ERRO", "PENDÊNCIA", "OBSERVAÇÃO"
 
 struct CheckFinding {
     std::string_view id; // "E01"
     CheckKind kind;
     QString fileName; // empty when the finding concerns no one file
     QString text;
-    QStringList rows; // the rows it names, one per line
+    QStringList rows;        // the rows it names, one per line
+    std::vector<int> causes; // the numbers of the causes under "O que corrigir" that explain it
+};
+
+// Something in the accounting behind one or more findings, to mend once: a ficha without category or
+// function, a ficha committed past its updated allocation, a deduction without its revenue...
+struct CheckCause {
+    int number = 0;  // from 1, in the report's order (largest amount first)
+    QString entity;  // "001 - PREFEITURA MUNICIPAL", or empty when the amounts join every entity ticked
+    QString text;    // what is wrong, with its amounts
+    QString mend;    // where in the accounting it is mended
+    Currency amount; // what orders the causes
+    std::vector<std::string_view> checks; // the checks it explains
+    QStringList rows;                     // what to open: commitments, months...
 };
 
 struct FileSummary {
-    enum class Status { Ok, Warning, Error };
     QString fileName;
     bool present = false;
     int lines = 0;
     QString checked; // what the two amounts are
     std::optional<Currency> fileAmount, databaseAmount;
-    Status status = Status::Ok;
+    std::array<int, kKindCount> counts{}; // findings of this file by kind
+    bool notRead = false;
+    std::optional<CheckKind> Level() const; // the gravest kind found; none: OK
+};
+
+// One check as the report lists it.
+struct CheckSummary {
+    std::string_view id;
+    CheckKind kind;
+    QString text;   // what it checks
+    QString result; // "OK", "-" (not compared), or its kind and how many findings: "PENDÊNCIA (2)"
 };
 
 // What a check left aside: the files it could not compare, said under its line instead of "OK".
@@ -67,23 +93,42 @@ struct CheckNote {
     QString text;
 };
 
+enum class Verdict {
+    NothingChecked, // no file was asked for
+    NotSendable,    // an error, or a file not read whole
+    Pending,        // the files equal the accounting, which holds pendências
+    Sendable,
+};
+
 struct CheckReport {
     QString title;
     QString folderText;   // where the files were checked
     QString saveFileName; // "Conferencia_2024_2bim.txt": the name the report is offered under
     QStringList heading;  // folder, entities
     std::vector<FileSummary> files;
+    std::vector<CheckCause> causes;   // in their numbers' order
+    std::vector<CheckSummary> checks; // every check, in the table's order
     std::vector<CheckFinding> findings;
     std::vector<CheckNote> notes;
     QStringList notRead; // wanted files not read whole
 
-    int Errors() const;
-    int Warnings() const;
-    // Only when every wanted file was read whole and no error check fails.
-    bool CanSend() const { return notRead.isEmpty() && Errors() == 0; }
-    // The summary (one line per file, the counts, whether the files can be sent), then the details.
+    int Count(CheckKind kind) const;
+    int Errors() const { return Count(CheckKind::Error); }
+    int Pendings() const { return Count(CheckKind::Pending); }
+    int Observations() const { return Count(CheckKind::Observation); }
+    Verdict Result() const;
+    // Sendable only when every wanted file was read whole and nothing but observações was found.
+    bool CanSend() const { return Result() == Verdict::Sendable; }
+    QString VerdictText() const;
+    QString CountsText() const; // "Erros: 0   Pendências: 6   Observações: 2"
+    // The verdict, the causes to mend, the table of files, then every check with its findings.
     QString Text() const;
 };
+
+// One line of the report each, alike in its text, its window and its PDF.
+QString CauseLine(const CheckCause& cause);
+QString FindingLine(const CheckFinding& finding);
+QString FileStatusWord(const FileSummary& file); // "OK", or the gravest kind found
 
 // Reads the wanted files from the folder and the database's figures through `connection`, inside the
 // snapshot the caller holds open, and runs every check. A statement the database refuses becomes an

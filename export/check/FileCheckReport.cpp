@@ -1,6 +1,7 @@
 // The conferência as a whole: the checks of the table run in order over the files and the database's
 // figures, and the report an accountant reads before sending the files.
 #include "database/Connection.h"
+#include "export/base/EntitySelection.h"
 #include "export/base/Windows1252.h"
 #include "export/check/FileCheckContext.h"
 #include "settings/Installation.h"
@@ -62,11 +63,11 @@ QString MoneyDisplay(Currency value) {
 }
 
 CheckFinding Finding(FileIndex file, QString text, QStringList rows) {
-    return {{}, CheckKind::Error, FileName(file), std::move(text), std::move(rows)};
+    return {{}, CheckKind::Error, FileName(file), std::move(text), std::move(rows), {}};
 }
 
 CheckFinding Finding(QString text, QStringList rows) {
-    return {{}, CheckKind::Error, {}, std::move(text), std::move(rows)};
+    return {{}, CheckKind::Error, {}, std::move(text), std::move(rows), {}};
 }
 
 namespace {
@@ -113,14 +114,6 @@ QString PathText(const std::filesystem::path& path) {
 #else
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 #endif
-}
-
-QString Entities(const CheckRequest& request) {
-    QStringList ticked;
-    for (const EntityItem& item : request.entities)
-        if (item.ticked)
-            ticked << QString::fromStdString(item.text);
-    return ticked.isEmpty() ? u"todas"_s : ticked.join(u"; "_s);
 }
 
 QString NamesOf(unsigned files) {
@@ -186,12 +179,65 @@ QString NotCompared(const CheckContext& context, const CheckDefinition& check) {
 } // namespace
 } // namespace check
 
-int CheckReport::Errors() const {
-    return static_cast<int>(std::ranges::count(findings, CheckKind::Error, &CheckFinding::kind));
+QString KindWord(CheckKind kind) {
+    switch (kind) {
+    case CheckKind::Error:
+        return u"ERRO"_s;
+    case CheckKind::Pending:
+        return u"PENDÊNCIA"_s;
+    case CheckKind::Observation:
+        return u"OBSERVAÇÃO"_s;
+    }
+    return {};
 }
 
-int CheckReport::Warnings() const {
-    return static_cast<int>(std::ranges::count(findings, CheckKind::Warning, &CheckFinding::kind));
+std::optional<CheckKind> FileSummary::Level() const {
+    if (notRead)
+        return CheckKind::Error;
+    for (std::size_t k = 0; k < kKindCount; ++k)
+        if (counts[k] > 0)
+            return static_cast<CheckKind>(k);
+    return std::nullopt;
+}
+
+int CheckReport::Count(CheckKind kind) const {
+    return static_cast<int>(std::ranges::count(findings, kind, &CheckFinding::kind));
+}
+
+Verdict CheckReport::Result() const {
+    if (files.empty())
+        return Verdict::NothingChecked;
+    if (!notRead.isEmpty() || Errors() > 0)
+        return Verdict::NotSendable;
+    return Pendings() > 0 ? Verdict::Pending : Verdict::Sendable;
+}
+
+QString CheckReport::VerdictText() const {
+    switch (Result()) {
+    case Verdict::NothingChecked:
+        return u"Nenhum arquivo marcado: nada a conferir."_s;
+    case Verdict::NotSendable: {
+        QString text = u"Os arquivos NÃO podem ser enviados: %1 erro(s)"_s.arg(Errors());
+        if (!notRead.isEmpty())
+            text += u"; não foram lidos "_s + notRead.join(u", "_s);
+        return text + u". Corrija-os e exporte de novo."_s;
+    }
+    case Verdict::Pending:
+        return u"Os arquivos conferem com a contabilidade, mas ela tem %1 pendência(s) que o TCE deve "
+               u"apontar: "
+               u"corrija-as e exporte de novo antes de enviar."_s.arg(Pendings());
+    case Verdict::Sendable:
+        return Observations() == 0
+                   ? u"Os arquivos podem ser enviados."_s
+                   : u"Os arquivos podem ser enviados; veja as %1 observação(ões)."_s.arg(Observations());
+    }
+    return {};
+}
+
+QString CheckReport::CountsText() const {
+    return u"Erros: %1   Pendências: %2   Observações: %3"_s.arg(Errors())
+        .arg(Pendings())
+        .arg(Observations());
 }
 
 CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection,
@@ -211,7 +257,8 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
                    << u"Exercício: %1"_s.arg(period.month1Start.year())
                    << u"Bimestre: %1º (%2 e %3)"_s.arg(request.bimester)
                           .arg(MonthName(period.month1Start), MonthName(period.month2Start))
-                   << u"Entidades: "_s + Entities(request) << u"Pasta: "_s + request.folderText
+                   << u"Entidades: "_s + EntitySelectionText(request.entities)
+                   << u"Pasta: "_s + request.folderText
                    << u"Conferido em: "_s + QDateTime::currentDateTime().toString(u"dd/MM/yyyy HH:mm:ss"_s);
     if (const QString notice = DecimalSeparatorNotice(regional); !notice.isEmpty())
         report.heading << notice;
@@ -243,84 +290,121 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
         if (!context.files[f].Usable())
             report.notRead << FileName(static_cast<FileIndex>(f));
         FileSummary summary = Summary(context, static_cast<FileIndex>(f));
-        for (const CheckFinding& finding : report.findings) {
-            if (finding.fileName != summary.fileName)
-                continue;
-            if (finding.kind == CheckKind::Error)
-                summary.status = FileSummary::Status::Error;
-            else if (summary.status == FileSummary::Status::Ok)
-                summary.status = FileSummary::Status::Warning;
-        }
+        summary.notRead = !context.files[f].Usable();
+        for (const CheckFinding& finding : report.findings)
+            if (finding.fileName == summary.fileName)
+                ++summary.counts[static_cast<std::size_t>(finding.kind)];
         report.files.push_back(std::move(summary));
+    }
+    for (const CheckDefinition& definition : CheckTable()) {
+        const auto count = std::ranges::count(report.findings, definition.id, &CheckFinding::id);
+        // Never "OK" for what a check could not compare.
+        const bool leftAside =
+            std::ranges::find(report.notes, definition.id, &CheckNote::id) != report.notes.end();
+        report.checks.push_back({definition.id, definition.kind, QString::fromUtf8(definition.text),
+                                 count > 0   ? KindWord(definition.kind) + u" (%1)"_s.arg(count)
+                                 : leftAside ? u"-"_s
+                                             : u"OK"_s});
     }
     return report;
 }
 
 namespace {
 
-QString StatusText(FileSummary::Status status) {
-    switch (status) {
-    case FileSummary::Status::Ok:
-        return u"OK"_s;
-    case FileSummary::Status::Warning:
-        return u"AVISO"_s;
-    case FileSummary::Status::Error:
-        return u"ERRO"_s;
-    }
-    return {};
-}
-
 QString Amount(const std::optional<Currency>& value) {
     return value ? check::MoneyDisplay(*value) : u"-"_s;
 }
 
+QString Id(std::string_view id) {
+    return QString::fromLatin1(id.data(), static_cast<qsizetype>(id.size()));
+}
+
+QString Ids(const std::vector<std::string_view>& ids) {
+    QStringList list;
+    for (const std::string_view id : ids)
+        list << Id(id);
+    return list.join(u", "_s);
+}
+
+QString CauseNumbers(const std::vector<int>& causes) {
+    QStringList list;
+    for (const int number : causes)
+        list << QString::number(number);
+    return list.join(u", "_s);
+}
+
+QString CountColumns(const std::array<int, kKindCount>& counts) {
+    QString text;
+    for (const int count : counts)
+        text += QString::number(count).rightJustified(7);
+    return text;
+}
+
 } // namespace
+
+QString CauseLine(const CheckCause& cause) {
+    return (cause.entity.isEmpty() ? QString() : cause.entity + u": "_s) + cause.text + u". Explica "_s +
+           Ids(cause.checks) + u". Onde corrigir: "_s + cause.mend + u'.';
+}
+
+QString FindingLine(const CheckFinding& finding) {
+    QString line = (finding.fileName.isEmpty() ? QString() : finding.fileName + u": "_s) + finding.text;
+    if (!finding.causes.empty())
+        line += u" (veja O que corrigir: "_s + CauseNumbers(finding.causes) + u')';
+    return line;
+}
+
+QString FileStatusWord(const FileSummary& file) {
+    const auto level = file.Level();
+    return level ? KindWord(*level) : u"OK"_s;
+}
 
 QString CheckReport::Text() const {
     QStringList out;
     out << title;
     out += heading;
+    out << QString() << VerdictText() << CountsText();
+
+    if (!causes.empty()) {
+        out << QString() << u"O que corrigir"_s;
+        for (const CheckCause& cause : causes) {
+            out << u"%1. "_s.arg(cause.number, 3) + CauseLine(cause);
+            for (const QString& row : cause.rows)
+                out << u"        "_s + row;
+        }
+    }
+
     out << QString();
-    out << u"Arquivo       Linhas  Conferido                     No arquivo          No banco  Situação"_s;
+    out << u"Arquivo       Linhas  Conferido                     No arquivo  Na contabilidade  "
+           u"  Erros  Pend.   Obs.  Situação"_s;
+    std::array<int, kKindCount> withoutFile{};
+    for (const CheckFinding& finding : findings)
+        if (finding.fileName.isEmpty())
+            ++withoutFile[static_cast<std::size_t>(finding.kind)];
     for (const FileSummary& file : files) {
         out << file.fileName.leftJustified(12) + u' ' +
                    (file.present ? QString::number(file.lines) : u"-"_s).rightJustified(7) + u"  "_s +
                    file.checked.leftJustified(24) + Amount(file.fileAmount).rightJustified(17) +
-                   Amount(file.databaseAmount).rightJustified(18) + u"  "_s + StatusText(file.status);
+                   Amount(file.databaseAmount).rightJustified(18) + u"  "_s + CountColumns(file.counts) +
+                   u"  "_s + FileStatusWord(file);
     }
-    out << QString();
-    out << u"Erros: %1   Avisos: %2"_s.arg(Errors()).arg(Warnings());
-    if (files.empty())
-        out << u"Nenhum arquivo marcado: nada a conferir."_s;
-    else if (!notRead.isEmpty())
-        out << u"Os arquivos NÃO podem ser enviados: não foram lidos "_s + notRead.join(u", "_s) +
-                   u"; corrija os erros abaixo e exporte de novo."_s;
-    else if (CanSend())
-        out << (Warnings() == 0 ? u"Os arquivos podem ser enviados."_s
-                                : u"Os arquivos podem ser enviados; veja antes os avisos abaixo."_s);
-    else
-        out << u"Os arquivos NÃO podem ser enviados: corrija os erros abaixo e exporte de novo."_s;
+    if (withoutFile != std::array<int, kKindCount>{})
+        out << u"Sem arquivo"_s.leftJustified(12 + 1 + 7 + 2 + 24 + 17 + 18 + 2) + CountColumns(withoutFile);
+    out << u"Total"_s.leftJustified(12 + 1 + 7 + 2 + 24 + 17 + 18 + 2) +
+               CountColumns({Errors(), Pendings(), Observations()});
 
     out << QString() << u"Detalhes"_s;
-    for (const check::CheckDefinition& definition : check::CheckTable()) {
-        const auto count = std::ranges::count(findings, definition.id, &CheckFinding::id);
-        const bool leftAside = std::ranges::find(notes, definition.id, &CheckNote::id) != notes.end();
-        // Never "OK" for what a check could not compare.
-        const QString result = count > 0   ? (definition.kind == CheckKind::Error ? u"ERRO"_s : u"AVISO"_s)
-                               : leftAside ? u"-"_s
-                                           : u"OK"_s;
-        out << QString::fromLatin1(definition.id.data(), static_cast<qsizetype>(definition.id.size())) +
-                   u' ' + result.leftJustified(6) + QString::fromUtf8(definition.text);
+    for (const CheckSummary& check : checks) {
+        out << Id(check.id) + u' ' + check.result.leftJustified(15) + check.text;
         for (const CheckFinding& finding : findings) {
-            if (finding.id != definition.id)
+            if (finding.id != check.id)
                 continue;
-            out << u"    "_s + (finding.fileName.isEmpty() ? QString() : finding.fileName + u": "_s) +
-                       finding.text;
+            out << u"    "_s + FindingLine(finding);
             for (const QString& row : finding.rows)
                 out << u"        "_s + row;
         }
         for (const CheckNote& note : notes)
-            if (note.id == definition.id)
+            if (note.id == check.id)
                 out << u"    "_s + note.text;
     }
     return out.join(u'\n') + u'\n';
