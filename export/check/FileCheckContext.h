@@ -103,6 +103,43 @@ struct ExecutionExcess {
     auto operator<=>(const ExecutionExcess&) const = default;
 };
 
+// A row a finding lists that names something to mend: a commitment, a ficha. `cause` is the key of the
+// cause it belongs to ("ficha:1:203"), empty when it belongs to none; such a row is told once, under
+// its cause, and the finding refers to the cause.
+struct CauseRow {
+    std::string cause;
+    QString text;
+};
+std::string ItemCause(const std::string& entity, const std::string& item);
+std::string CommitmentCause(const std::string& entity, const std::string& number);
+std::string DeductionCause(const std::string& code, std::size_t month);
+
+// An expense item (ficha) of the ticked entities without a category, or without a function and
+// subfunction (blank, or written as zeros): its lines reach the wrong place or no place in the files.
+struct ItemWithoutCode {
+    std::string entity, item;
+    bool noCategory = false, noFunction = false, extraN = false;
+    Currency allocation;      // updated to the bimester's end
+    Currency committedPeriod; // in the bimester
+    Currency committedYear;   // January to the bimester's end
+    int commitments = 0;      // of the bimester
+    QStringList rows;         // the first of them, to open
+    QString rowsFailure;      // why they could not be read
+};
+
+// An item committed in the year past its updated allocation (W03).
+struct OverAllocatedItem {
+    std::string entity, item;
+    Currency committed, allocation;
+};
+
+// A commitment liquidated past its own amount (W03).
+struct OverLiquidatedCommitment {
+    std::string entity, item, number;
+    QString numberText, day; // "12 (número interno)", "03/03/2024"
+    Currency committed, liquidated;
+};
+
 struct Figures {
     std::array<std::optional<FileFigures>, kFileCount> expected;
     std::array<QString, kFileCount> failure; // why the figures could not be had
@@ -115,14 +152,18 @@ struct Figures {
     // The period's commitments whose category (DES_RZDA) or function and subfunction (DFS_RZDA) has no
     // line of its own: the first rows, to open in the accounting system, and how many there are.
     struct LeftOut {
-        QStringList rows;
+        std::vector<CauseRow> rows;
         int count = 0;
     };
     std::map<FileIndex, LeftOut> leftOut;
     QString leftOutFailure; // why W02's commitments could not be read
     // W03's rows to open, under each excess it lists.
-    std::map<ExecutionExcess, QStringList> executionRows;
+    std::map<ExecutionExcess, std::vector<CauseRow>> executionRows;
     QString executionFailure; // why they could not be read
+    std::vector<OverAllocatedItem> overAllocated;
+    std::vector<OverLiquidatedCommitment> overLiquidated;
+    std::vector<ItemWithoutCode> itemsWithoutCode;
+    QString itemsFailure; // why they could not be read
 
     bool recdisRows = false, recorcRows = false, desdisRows = false;
 };
@@ -132,7 +173,29 @@ struct CheckContext {
     const RegionalSettings& regional;
     std::array<FileOnDisk, kFileCount> files;
     Figures figures;
+    std::vector<CheckCause> causes;            // numbered by amount, before the checks run
+    std::map<std::string, int> causeNumbers;   // a cause's key -> its number
+    int CauseOf(const std::string& key) const; // 0: none
 };
+
+// The causes the figures show, numbered largest first, into context.causes.
+void FindCauses(CheckContext& context);
+// Each cause learns the checks whose findings refer to it; causes no finding refers to are dropped, and
+// the numbers closed up, in the findings too.
+void LinkCauses(std::vector<CheckCause>& causes, std::vector<CheckFinding>& findings);
+// A finding's rows: those of a cause become a reference to it, the others are listed.
+void ListRows(const CheckContext& context, const std::vector<CauseRow>& rows, QStringList& listed,
+              std::vector<int>& causes);
+// The deductions above their revenue in a month of the bimester (W04), with the revenue code.
+struct DeductionExcess {
+    std::string code, revenueCode;
+    std::size_t month;
+    Currency deducted, received;
+};
+std::vector<DeductionExcess> DeductionExcesses(const CheckContext& context);
+// Reads the ticked entities' items without a category or function into itemsWithoutCode.
+void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection);
+bool ZeroOrBlank(const std::optional<std::string>& code); // no function: "", "00", "000"
 
 // What one check gives: its findings, and lines that tell what it left aside without being findings.
 struct CheckOutput {
@@ -185,6 +248,11 @@ inline constexpr int kRowsListed = 30;
 QString ReasonLine(const std::exception& error);
 
 QString FileName(FileIndex file);
+// How the report names the items without an economic category (explained once under "Detalhes").
+inline const QString kNoCategory = QStringLiteral("(sem categoria)");
+// A commitment's number where the installation has none of its own: the accounting's internal one.
+inline const QString kInternalNumber = QStringLiteral(" (número interno)");
+QString DayText(const QDate& date);    // "01/03/2024", or "sem data"
 QString KeyText(std::string_view key); // Windows-1252 bytes for display, control bytes escaped
 QString MoneyDisplay(Currency value);  // 1.234,56
 QString CentsDisplay(std::int64_t cents);

@@ -301,10 +301,13 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
     }
     std::map<FileIndex, std::vector<std::string>> items;
     EachRow(connection,
-            Join({"SELECT E.FICHA, E.CATEC, E.FUNCAO, E.SUBFUNCAO FROM DESDIS E WHERE 1=1", clause}),
+            Join({"SELECT E.FICHA, E.CATEC, E.FUNCAO, E.SUBFUNCAO, E.EXTRA FROM DESDIS E WHERE 1=1", clause}),
             [&](const TSQLClientDataSet& row) {
                 const std::string item = row.FieldByName("FICHA").AsString();
                 if (item.empty() || !std::ranges::all_of(item, [](char c) { return c >= '0' && c <= '9'; }))
+                    return;
+                // Extra-budget items (withholdings, consignments) rightly reach no file.
+                if (!IsExtraN(Text(row, "EXTRA")))
                     return;
                 const auto catec = Text(row, "CATEC");
                 const auto funcao = Text(row, "FUNCAO");
@@ -321,7 +324,7 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
             for (const auto& [file, list] : items) {
                 // Sorted by date, item and key across the asks, as one statement would give them; each ask
                 // holds its own items, so the stable sort keeps an ask's order among equal dates and items.
-                std::vector<std::pair<std::string, QString>> rows;
+                std::vector<std::pair<std::string, CauseRow>> rows;
                 int count = 0;
                 for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
                     std::string in;
@@ -341,23 +344,26 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                             const std::string day = row.FieldByName("DATA").AsString();
                             const QDate date = QDate::fromString(QString::fromStdString(day), Qt::ISODate);
                             const std::string item = row.FieldByName("FICHA").AsString();
+                            const std::string entity = row.FieldByName("EMPRESA").AsString();
                             rows.emplace_back(
                                 day + std::string(12 - std::min<std::size_t>(item.size(), 12), '0') + item,
-                                u"empenho %1%2, entidade %3, de %4, ficha %5: %6"_s.arg(
-                                    QString::fromStdString(row.FieldByName("NUMERO").AsString()),
-                                    std::string_view(number) == "D.PKEMP" ? u" (PKEMP)"_s : QString(),
-                                    QString::fromStdString(row.FieldByName("EMPRESA").AsString()),
-                                    date.toString(u"dd/MM/yyyy"_s), QString::fromStdString(item),
-                                    MoneyDisplay(row.FieldByName("VADEM").AsCurrency())));
+                                CauseRow{
+                                    ItemCause(entity, item),
+                                    u"empenho %1%2 de %3, ficha %4 da entidade %5: %6"_s.arg(
+                                        QString::fromStdString(row.FieldByName("NUMERO").AsString()),
+                                        std::string_view(number) == "D.PKEMP" ? kInternalNumber : QString(),
+                                        DayText(date), QString::fromStdString(item),
+                                        QString::fromStdString(entity),
+                                        MoneyDisplay(row.FieldByName("VADEM").AsCurrency()))});
                         });
                 }
                 if (count == 0)
                     continue;
-                std::ranges::stable_sort(rows, {}, &std::pair<std::string, QString>::first);
+                std::ranges::stable_sort(rows, {}, &std::pair<std::string, CauseRow>::first);
                 Figures::LeftOut& left = leftOut[file];
                 left.count = count;
                 for (std::size_t k = 0; k < rows.size() && k < static_cast<std::size_t>(kRowsListed); ++k)
-                    left.rows << rows[k].second;
+                    left.rows.push_back(rows[k].second);
             }
         } catch (const DatabaseError& error) {
             if (context.request.stop != nullptr && context.request.stop->Requested())
@@ -557,6 +563,7 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
         Guarded(context, {kDesOrcd, kDesRzda, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd}, [&] {
             ReadExpense(context, connection, dates, movements);
             ExpenseFiles(context);
+            ReadItemsWithoutCode(context, connection);
             if (movements)
                 ReadExecutionRows(context, connection);
         });

@@ -62,6 +62,10 @@ QString MoneyDisplay(Currency value) {
     return CentsDisplay(negative ? -cents : cents);
 }
 
+QString DayText(const QDate& date) {
+    return date.isValid() ? date.toString(u"dd/MM/yyyy"_s) : u"sem data"_s;
+}
+
 CheckFinding Finding(FileIndex file, QString text, QStringList rows) {
     return {{}, CheckKind::Error, FileName(file), std::move(text), std::move(rows), {}};
 }
@@ -246,6 +250,7 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
     CheckContext context{request, regional, {}, {}};
     ReadFiles(context);
     ReadFigures(context, connection);
+    FindCauses(context);
 
     CheckReport report;
     report.title = u"Conferência dos arquivos - "_s + Bimester(request);
@@ -284,6 +289,8 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
         for (const QString& note : output.notes)
             report.notes.push_back({definition.id, note});
     }
+    LinkCauses(context.causes, report.findings);
+    report.causes = std::move(context.causes);
     for (std::size_t f = 0; f < kFileCount; ++f) {
         if (!context.files[f].wanted)
             continue;
@@ -394,6 +401,12 @@ QString CheckReport::Text() const {
                CountColumns({Errors(), Pendings(), Observations()});
 
     out << QString() << u"Detalhes"_s;
+    if (std::ranges::any_of(findings, [](const CheckFinding& f) {
+            return f.rows.join(u'\n').contains(check::kNoCategory) || f.text.contains(check::kNoCategory);
+        }))
+        out << check::kNoCategory +
+                   u": fichas sem categoria econômica; DES_RZDA.TXT as reúne numa linha de código vazio, "
+                   u"com os valores zerados"_s;
     for (const CheckSummary& check : checks) {
         out << Id(check.id) + u' ' + check.result.leftJustified(15) + check.text;
         for (const CheckFinding& finding : findings) {

@@ -185,7 +185,7 @@ void UniqueKeys(const CheckContext& c, CheckOutput& out) {
             }
         }
         if (!rows.isEmpty())
-            out.push_back(Finding(file, u"chaves repetidas ou faltando"_s, Listed(rows)));
+            out.push_back(Finding(file, u"códigos repetidos ou faltando"_s, Listed(rows)));
     }
 }
 
@@ -216,7 +216,7 @@ void SameKeys(const CheckContext& c, CheckOutput& out) {
         if (!rows.isEmpty())
             out.push_back(Finding(
                 pair.second,
-                u"%1 e %2 não têm as mesmas chaves"_s.arg(FileName(pair.first), FileName(pair.second)),
+                u"%1 e %2 não têm os mesmos códigos"_s.arg(FileName(pair.first), FileName(pair.second)),
                 Listed(rows)));
     }
 }
@@ -243,44 +243,57 @@ void AgainstDatabase(const CheckContext& c, CheckOutput& out) {
         const auto written = SumByKey(disk, layout.Amounts());
         // A line E01 could not read is not compared: its key's sums would be short of it.
         if (disk.linesWithoutAmounts > 0)
-            out.notes << u"%1: %2 linha(s) com valores ilegíveis não comparada(s) com o banco (veja E01)"_s
-                             .arg(FileName(file))
-                             .arg(disk.linesWithoutAmounts);
+            out.notes
+                << u"%1: %2 linha(s) com valores ilegíveis não comparada(s) com a contabilidade (veja E01)"_s
+                       .arg(FileName(file))
+                       .arg(disk.linesWithoutAmounts);
         Rows rows;
         for (const auto& [key, sum] : written)
             if (!expected.contains(key))
-                rows << u"%1: está no arquivo e não no banco"_s.arg(KeyText(key));
+                rows << u"%1: está no arquivo e não na contabilidade"_s.arg(KeyText(key));
         for (const auto& [key, figures] : expected) {
             const auto it = written.find(key);
             if (it == written.end()) {
-                rows << u"%1: está no banco e não no arquivo"_s.arg(KeyText(key));
+                rows << u"%1: está na contabilidade e não no arquivo"_s.arg(KeyText(key));
                 continue;
             }
             const FileKey& sum = it->second;
             if (layout.keyRepeats && sum.lines != figures.rows)
-                rows << u"%1: %2 linha(s) no arquivo, %3 no banco"_s.arg(KeyText(key))
+                rows << u"%1: %2 linha(s) no arquivo, %3 na contabilidade"_s.arg(KeyText(key))
                             .arg(sum.lines)
                             .arg(figures.rows);
             for (std::size_t i = 0; i < figures.amounts.size() && sum.unread == 0; ++i)
                 if (!Agrees(sum.cents[i], figures.amounts[i], sum.lines))
-                    rows << u"%1, %2: arquivo %3, banco %4"_s.arg(
+                    rows << u"%1, %2: arquivo %3, contabilidade %4"_s.arg(
                         KeyText(key), AmountName(file, i, c.request.period), Money(sum.cents[i]),
                         MoneyDisplay(figures.amounts[i]));
         }
         if (!rows.isEmpty())
-            out.push_back(
-                Finding(file, u"%1 diferença(s) em relação ao banco"_s.arg(rows.size()), Listed(rows)));
+            out.push_back(Finding(file, u"%1 diferença(s) em relação à contabilidade"_s.arg(rows.size()),
+                                  Listed(rows)));
     }
 }
 
 // ---- Warnings: hold when the accounting data is consistent ------------------------------------------
 
 QString CategoryText(const ExpenseGroup& g) {
-    return g.catec ? KeyText(*g.catec) : u"(sem categoria)"_s;
+    return g.catec ? KeyText(*g.catec) : kNoCategory;
 }
 QString PairText(const ExpenseGroup& g) {
-    return (g.funcao ? KeyText(*g.funcao) : u"(nula)"_s) + u"/"_s +
-           (g.subfuncao ? KeyText(*g.subfuncao) : u"(nula)"_s);
+    if (ZeroOrBlank(g.funcao) && ZeroOrBlank(g.subfuncao))
+        return u"sem função e subfunção"_s;
+    return (g.funcao ? KeyText(*g.funcao) : u"sem função"_s) + u"/"_s +
+           (g.subfuncao ? KeyText(*g.subfuncao) : u"sem subfunção"_s);
+}
+
+// The causes of items without a category or function that a finding of `file` comes from.
+std::vector<int> ItemCauses(const CheckContext& c, bool (*explains)(const ItemWithoutCode&)) {
+    std::vector<int> causes;
+    for (const ItemWithoutCode& w : c.figures.itemsWithoutCode)
+        if (explains(w))
+            if (const int number = c.CauseOf(ItemCause(w.entity, w.item)); number > 0)
+                causes.push_back(number);
+    return causes;
 }
 
 // Where a group of items is to be found in the accounting system: its category and its function.
@@ -339,10 +352,14 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
             if (!g.catec && g.extraN)
                 functionOnly.Add(g, g.dotac);
         }
-        categoryOnly.ListInto(rows, u"dotação %1 de fichas de EXTRA diferente de N, só em DES_ORCD.TXT"_s);
+        categoryOnly.ListInto(rows, u"dotação %1 de fichas extraorçamentárias, só em DES_ORCD.TXT"_s);
         functionOnly.ListInto(rows, u"dotação %1 de fichas sem categoria econômica, só em DFS_ORCD.TXT"_s);
-        out.push_back(
-            Finding(kDfsOrcd, u"a dotação por categoria difere da dotação por função"_s, Listed(rows)));
+        CheckFinding finding =
+            Finding(kDfsOrcd, u"a dotação por categoria difere da dotação por função"_s, Listed(rows));
+        finding.causes = ItemCauses(c, [](const ItemWithoutCode& w) {
+            return w.extraN && w.noCategory && w.allocation.Units() != 0;
+        });
+        out.push_back(std::move(finding));
     }
     const FileOnDisk& desRzda = c.files[kDesRzda];
     const FileOnDisk& dfsRzda = c.files[kDfsRzda];
@@ -363,18 +380,28 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
         return;
     // The items whose movements reach one file and not the other (those reaching neither are W02's).
     const ExecutionLines lines(c.figures.expense);
-    GroupAmounts categoryOnly, functionOnly;
+    // Each stage on its own: an amount empenhado and one liquidado are never one sum.
+    GroupAmounts categoryCommitted, functionCommitted, categoryLiquidated, functionLiquidated;
     for (const ExpenseGroup& g : c.figures.expense) {
-        const Currency moved = g.emp[0] + g.emp[1] + g.liq[0] + g.liq[1];
-        if (lines.HasCategory(g) && !lines.HasPair(g))
-            categoryOnly.Add(g, moved);
-        if (!lines.HasCategory(g) && lines.HasPair(g))
-            functionOnly.Add(g, moved);
+        if (lines.HasCategory(g) && !lines.HasPair(g)) {
+            categoryCommitted.Add(g, g.emp[0] + g.emp[1]);
+            categoryLiquidated.Add(g, g.liq[0] + g.liq[1]);
+        }
+        if (!lines.HasCategory(g) && lines.HasPair(g)) {
+            functionCommitted.Add(g, g.emp[0] + g.emp[1]);
+            functionLiquidated.Add(g, g.liq[0] + g.liq[1]);
+        }
     }
-    categoryOnly.ListInto(rows, u"empenhado e liquidado no bimestre %1, só em DES_RZDA.TXT"_s);
-    functionOnly.ListInto(rows, u"empenhado e liquidado no bimestre %1, só em DFS_RZDA.TXT"_s);
-    out.push_back(
-        Finding(kDfsRzda, u"a execução por categoria difere da execução por função"_s, Listed(rows)));
+    categoryCommitted.ListInto(rows, u"empenhado no bimestre %1, só em DES_RZDA.TXT"_s);
+    categoryLiquidated.ListInto(rows, u"liquidado no bimestre %1, só em DES_RZDA.TXT"_s);
+    functionCommitted.ListInto(rows, u"empenhado no bimestre %1, só em DFS_RZDA.TXT"_s);
+    functionLiquidated.ListInto(rows, u"liquidado no bimestre %1, só em DFS_RZDA.TXT"_s);
+    CheckFinding finding =
+        Finding(kDfsRzda, u"a execução por categoria difere da execução por função"_s, Listed(rows));
+    finding.causes = ItemCauses(c, [](const ItemWithoutCode& w) {
+        return w.noCategory != w.noFunction && w.committedPeriod.Units() != 0;
+    });
+    out.push_back(std::move(finding));
 }
 
 void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
@@ -397,7 +424,8 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
     LeftOut des{kDesRzda, {}, {}}, dfs{kDfsRzda, {}, {}};
     for (const ExpenseGroup& g : groups) {
         const Currency committed = g.emp[0] + g.emp[1];
-        if (committed.Units() == 0)
+        // Extra-budget items (withholdings, consignments) rightly reach no file.
+        if (committed.Units() == 0 || !g.extraN)
             continue;
         if (!g.catec || !categories.contains(*g.catec)) {
             des.amounts[CategoryText(g)] += committed;
@@ -415,17 +443,30 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
         for (const auto& [name, amount] : left->amounts)
             rows << u"%1: %2"_s.arg(name, MoneyDisplay(amount));
         QStringList listed = Listed(rows);
-        // What to open in the accounting system: each commitment, after the sums by category or pair.
+        std::vector<int> causes;
+        // What to open in the accounting system: each commitment, after the sums by category or pair;
+        // those of an item with a cause are listed under it.
         if (const auto it = c.figures.leftOut.find(left->file); it != c.figures.leftOut.end()) {
-            listed += it->second.rows;
-            if (it->second.count > it->second.rows.size())
-                listed << u"... e mais %1 empenho(s)"_s.arg(it->second.count - it->second.rows.size());
+            causes = ItemCauses(
+                c, left->file == kDesRzda
+                       ? +[](const ItemWithoutCode&
+                                 w) { return w.extraN && w.noCategory && w.committedPeriod.Units() != 0; }
+                       : +[](const ItemWithoutCode& w) {
+                             return w.extraN && w.noFunction && w.committedPeriod.Units() != 0;
+                         });
+            ListRows(c, it->second.rows, listed, causes);
+            std::ranges::sort(causes);
+            if (causes.empty() && it->second.count > static_cast<int>(it->second.rows.size()))
+                listed << u"... e mais %1 empenho(s)"_s.arg(it->second.count -
+                                                            static_cast<int>(it->second.rows.size()));
         }
         if (!c.figures.leftOutFailure.isEmpty())
             listed << u"o banco não deu os empenhos a abrir: "_s + c.figures.leftOutFailure;
-        out.push_back(Finding(
+        CheckFinding finding = Finding(
             left->file,
-            u"empenhos do bimestre que não chegam ao arquivo: %1"_s.arg(MoneyDisplay(left->total)), listed));
+            u"empenhos do bimestre que não chegam ao arquivo: %1"_s.arg(MoneyDisplay(left->total)), listed);
+        finding.causes = std::move(causes);
+        out.push_back(std::move(finding));
     }
 }
 
@@ -437,14 +478,29 @@ void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
             continue;
         Rows rows;
         QStringList listed; // each excess, then what to open in the accounting system to mend it
+        std::vector<int> causes;
         const auto excess = [&](const std::vector<std::string>& key, bool liquidated, const QString& row) {
             rows << row;
             if (rows.size() > kRowsListed)
                 return;
+            const qsizetype at = listed.size();
             listed << row;
             if (const auto it = c.figures.executionRows.find({file, key, liquidated});
-                it != c.figures.executionRows.end())
-                listed += it->second;
+                it != c.figures.executionRows.end()) {
+                std::vector<int> own;
+                ListRows(c, it->second, listed, own);
+                // The excess's own line says which causes make it up.
+                if (!own.empty()) {
+                    std::ranges::sort(own);
+                    QStringList numbers;
+                    for (const int number : own)
+                        numbers << QString::number(number);
+                    listed[at] += u" (veja O que corrigir: "_s + numbers.join(u", "_s) + u')';
+                }
+                for (const int number : own)
+                    if (std::ranges::find(causes, number) == causes.end())
+                        causes.push_back(number);
+            }
         };
         for (const auto& [key, s] : ExecutionByKey(c.figures, file)) {
             const QString name = ExecutionName(key);
@@ -461,33 +517,33 @@ void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
             listed << u"... e mais %1"_s.arg(rows.size() - kRowsListed);
         if (!c.figures.executionFailure.isEmpty())
             listed << u"o banco não deu os empenhos e as fichas a abrir: "_s + c.figures.executionFailure;
-        if (!rows.isEmpty())
-            out.push_back(Finding(file, u"execução do ano acima do empenho ou da dotação"_s, listed));
+        if (!rows.isEmpty()) {
+            CheckFinding finding = Finding(file, u"execução do ano acima do empenho ou da dotação"_s, listed);
+            std::ranges::sort(causes);
+            finding.causes = std::move(causes);
+            out.push_back(std::move(finding));
+        }
     }
 }
 
 void DeductionsWithinRevenue(const CheckContext& c, CheckOutput& out) {
-    const auto& deductions = c.figures.expected[kDedRzda];
-    const auto& revenue = c.figures.expected[kRecRzda];
-    if (!deductions || !revenue)
-        return;
     Rows rows;
-    for (const auto& [key, figures] : *deductions) {
-        // 97... pairs with 17...: the same code with its first "9" read as "1".
-        const std::string revenueKey = "1" + key.substr(1);
-        const auto it = revenue->find(revenueKey);
-        for (std::size_t month = 0; month < 2; ++month) {
-            const Currency deducted = figures.amounts[month * 2];
-            const Currency received = it == revenue->end() ? Currency() : it->second.amounts[month * 2];
-            if (deducted.Units() > received.Units())
-                rows << u"%1 em %2: dedução %3, receita %4 de %5"_s.arg(
-                    KeyText(key),
-                    MonthName(month == 0 ? c.request.period.month1Start : c.request.period.month2Start),
-                    MoneyDisplay(deducted), MoneyDisplay(received), KeyText(revenueKey));
-        }
+    std::vector<int> causes;
+    for (const DeductionExcess& d : DeductionExcesses(c)) {
+        if (const int number = c.CauseOf(DeductionCause(d.code, d.month)); number > 0)
+            causes.push_back(number);
+        else
+            rows << u"%1 em %2: dedução %3, receita %4 de %5"_s.arg(
+                KeyText(d.code),
+                MonthName(d.month == 0 ? c.request.period.month1Start : c.request.period.month2Start),
+                MoneyDisplay(d.deducted), MoneyDisplay(d.received), KeyText(d.revenueCode));
     }
-    if (!rows.isEmpty())
-        out.push_back(Finding(kDedRzda, u"dedução maior que a receita do mês"_s, Listed(rows)));
+    if (rows.isEmpty() && causes.empty())
+        return;
+    CheckFinding finding =
+        Finding(kDedRzda, u"dedução para o FUNDEB maior que a sua receita no mês"_s, Listed(rows));
+    finding.causes = std::move(causes);
+    out.push_back(std::move(finding));
 }
 
 bool IsFunction10(const std::string& text) {
@@ -521,7 +577,7 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
         for (const ExpenseGroup& g : c.figures.expense)
             if (g.health && !g.extraN)
                 notInFunction.Add(g, g.dotac);
-        notInFunction.ListInto(rows, u"dotação %1 de fichas de EXTRA diferente de N, fora de DFS_ORCD.TXT"_s);
+        notInFunction.ListInto(rows, u"dotação %1 de fichas extraorçamentárias, fora de DFS_ORCD.TXT"_s);
         out.push_back(Finding(kDsoOrcd, u"a dotação da saúde passa da dotação da função 10"_s, Listed(rows)));
     }
     const FileOnDisk& dsa = c.files[kDsaOrcd];
@@ -557,10 +613,10 @@ void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
         rows << u"%1: %2"_s.arg(KeyText(RevenueCodeText(code)), MoneyDisplay(amount));
         total += amount;
     }
-    out.push_back(
-        Finding(u"receita lançada no bimestre em códigos 9 (não 97), que não vão a arquivo nenhum: %1"_s.arg(
-                    MoneyDisplay(total)),
-                Listed(rows)));
+    out.push_back(Finding(
+        u"deduções da receita lançadas no bimestre em códigos 9 que não são do FUNDEB (97), e que não "
+        u"vão a arquivo nenhum: %1"_s.arg(MoneyDisplay(total)),
+        Listed(rows)));
 }
 
 void CodesThatMeet(const CheckContext& c, CheckOutput& out) {
@@ -586,7 +642,8 @@ void CodesThatMeet(const CheckContext& c, CheckOutput& out) {
         }
         for (const auto& [file, list] : rows)
             if (c.files[file].wanted)
-                out.push_back(Finding(file, u"códigos diferentes no banco que o arquivo escreve iguais"_s,
+                out.push_back(Finding(file,
+                                      u"códigos diferentes na contabilidade que o arquivo escreve iguais"_s,
                                       Listed(list)));
     }
 }
@@ -614,7 +671,7 @@ void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
                                         : c.figures.desdisRows;
         if (disk.lines.empty() && disk.size == 0 && rowsInDatabase)
             out.push_back(
-                Finding(file, u"o arquivo está vazio, mas o banco tem lançamentos das entidades"_s));
+                Finding(file, u"o arquivo está vazio, mas a contabilidade tem lançamentos das entidades"_s));
     }
 }
 
@@ -638,10 +695,14 @@ void EmptyCodes(const CheckContext& c, CheckOutput& out) {
                 rows << u"linha %1"_s.arg(line.number);
         if (rows.isEmpty())
             continue;
-        // The rows of the database behind DES_RZDA's line without a category.
-        if (file == kDesRzda)
-            for (const QString& item : c.figures.uncategorised)
-                rows << item;
+        std::vector<int> causes;
+        // The items behind DES_RZDA's line without a category: their causes, else their numbers.
+        if (file == kDesRzda) {
+            causes = ItemCauses(c, [](const ItemWithoutCode& w) { return w.extraN && w.noCategory; });
+            if (causes.empty())
+                for (const QString& item : c.figures.uncategorised)
+                    rows << item;
+        }
         // And the categories of the items without a function or subfunction, behind DFS's lines.
         if (file == kDfsOrcd || file == kDfsRzda) {
             std::set<QString> named;
@@ -649,7 +710,9 @@ void EmptyCodes(const CheckContext& c, CheckOutput& out) {
                 if (g.extraN && (Blank(g.funcao) || Blank(g.subfuncao)) && named.insert(GroupText(g)).second)
                     rows << u"%1: fichas sem função ou subfunção"_s.arg(GroupText(g));
         }
-        out.push_back(Finding(file, u"linha(s) com o código vazio"_s, Listed(rows)));
+        CheckFinding finding = Finding(file, u"linha(s) com o código vazio"_s, Listed(rows));
+        finding.causes = std::move(causes);
+        out.push_back(std::move(finding));
     }
 }
 
@@ -661,18 +724,16 @@ constexpr CheckDefinition kChecks[] = {
      {}},
     {"E02",
      CheckKind::Error,
-     "Chaves únicas; demonstrativos da saúde com as oito linhas. DED_ORCD.TXT e DED_RZDA.TXT têm uma linha "
-     "por ficha da receita, e um código pode repetir-se neles: ali E04 confere quantas linhas cada código "
-     "tem",
+     "Códigos sem repetição; demonstrativos da saúde com as oito linhas",
      &UniqueKeys,
      {kEachFile}},
     {"E03",
      CheckKind::Error,
-     "Chaves iguais entre orçado e realizado",
+     "Códigos iguais entre orçado e realizado",
      &SameKeys,
      {Bit(kRecOrcd) | Bit(kRecRzda), Bit(kDfsOrcd) | Bit(kDfsRzda), Bit(kDesOrcd) | Bit(kDesRzda),
       Bit(kDsoOrcd) | Bit(kDsaOrcd)}},
-    {"E04", CheckKind::Error, "Linhas e valores iguais aos do banco", &AgainstDatabase, {kEachFile}},
+    {"E04", CheckKind::Error, "Linhas e valores iguais aos da contabilidade", &AgainstDatabase, {kEachFile}},
     {"W01",
      CheckKind::Pending,
      "Orçado e executado iguais por categoria e por função",
@@ -694,7 +755,7 @@ constexpr CheckDefinition kChecks[] = {
      true},
     {"W04",
      CheckKind::Pending,
-     "Dedução até a receita do mês",
+     "Dedução para o FUNDEB (97) até a sua receita (17) no mês",
      &DeductionsWithinRevenue,
      {Bit(kDedRzda) | Bit(kRecRzda)},
      true,
@@ -706,14 +767,14 @@ constexpr CheckDefinition kChecks[] = {
      {Bit(kDsoOrcd) | Bit(kDfsOrcd), Bit(kDsaOrcd) | Bit(kDfsRzda)}},
     {"W06",
      CheckKind::Observation,
-     "Receita em códigos 9 que não vão a arquivo",
+     "Deduções da receita em códigos 9 que não vão a arquivo",
      &PostingsOnNoFile,
      {Bit(kRecRzda), Bit(kDedRzda)},
      true,
      true},
     {"W07",
      CheckKind::Observation,
-     "Códigos distintos escritos iguais",
+     "Códigos distintos na contabilidade escritos iguais no arquivo",
      &CodesThatMeet,
      {Bit(kRecOrcd), Bit(kRecRzda), Bit(kDedOrcd), Bit(kDedRzda)},
      true,

@@ -1,0 +1,372 @@
+// What to mend, once each: the things in the accounting that several checks trip over. A ficha without a
+// category or a function sends its commitments to no file, leaves an empty code in a file and makes the
+// budget by category differ from the budget by function; the report names it once, with its amounts and
+// where it is mended, and each finding it explains refers to it.
+#include "database/ClientDataSet.h"
+#include "database/Connection.h"
+#include "database/DatabaseError.h"
+#include "export/base/EntityFilter.h"
+#include "export/base/EntitySelection.h"
+#include "export/base/RecordConventions.h"
+#include "export/check/FileCheckContext.h"
+#include "settings/AsciiText.h"
+#include "settings/Join.h"
+
+#include <algorithm>
+#include <set>
+
+namespace lrf::check {
+
+using namespace Qt::StringLiterals;
+
+std::string ItemCause(const std::string& entity, const std::string& item) {
+    return "ficha:" + entity + ":" + item;
+}
+std::string CommitmentCause(const std::string& entity, const std::string& number) {
+    return "empenho:" + entity + ":" + number;
+}
+std::string DeductionCause(const std::string& code, std::size_t month) {
+    return "deducao:" + code + ":" + std::to_string(month);
+}
+
+bool ZeroOrBlank(const std::optional<std::string>& code) {
+    return !code || std::ranges::all_of(*code, [](char c) { return c == ' ' || c == '0'; });
+}
+
+int CheckContext::CauseOf(const std::string& key) const {
+    const auto it = causeNumbers.find(key);
+    return it == causeNumbers.end() ? 0 : it->second;
+}
+
+namespace {
+
+std::optional<std::string> Code(const TSQLClientDataSet& row, const char* column) {
+    const auto& field = row.FieldByName(column);
+    if (field.IsNull())
+        return std::nullopt;
+    return field.AsString();
+}
+
+bool IsDigits(const std::string& text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection) {
+    Figures& figures = context.figures;
+    const Period& period = context.request.period;
+    const PeriodTexts texts(period);
+    const std::string yearStart = SqlDateText(QDate(period.month1Start.year(), 1, 1));
+    const std::string clause =
+        BuildEntityFilter(context.request.entities, context.request.entityCodeLength, "E.EMPRESA");
+    std::map<std::string, ItemWithoutCode> items;
+    try {
+        EachRow(
+            connection,
+            Join({"SELECT E.FICHA, E.EMPRESA, E.CATEC, E.FUNCAO, E.SUBFUNCAO, E.EXTRA FROM DESDIS E WHERE ",
+                  "(E.CATEC IS NULL OR E.CATEC='' OR E.FUNCAO IS NULL OR E.SUBFUNCAO IS NULL)", clause,
+                  " ORDER BY E.FICHA"}),
+            [&](const TSQLClientDataSet& row) {
+                const std::string item = row.FieldByName("FICHA").AsString();
+                if (!IsDigits(item))
+                    return;
+                ItemWithoutCode& found = items[item];
+                found.item = item;
+                found.entity = row.FieldByName("EMPRESA").AsString();
+                const auto category = Code(row, "CATEC");
+                found.noCategory = !category || Trimmed(*category, " ").empty();
+                found.noFunction = ZeroOrBlank(Code(row, "FUNCAO")) || ZeroOrBlank(Code(row, "SUBFUNCAO"));
+                found.extraN = Code(row, "EXTRA").value_or("") == "N";
+            });
+        // Function and subfunction written as zeros say "none" as well as blanks do.
+        EachRow(
+            connection,
+            Join({"SELECT E.FICHA, E.EMPRESA, E.CATEC, E.EXTRA FROM DESDIS E WHERE E.CATEC IS NOT NULL AND ",
+                  "E.CATEC<>'' AND (E.FUNCAO='00' OR E.SUBFUNCAO='000' OR E.FUNCAO='' OR E.SUBFUNCAO='')",
+                  clause, " ORDER BY E.FICHA"}),
+            [&](const TSQLClientDataSet& row) {
+                const std::string item = row.FieldByName("FICHA").AsString();
+                if (!IsDigits(item))
+                    return;
+                ItemWithoutCode& found = items[item];
+                found.item = item;
+                found.entity = row.FieldByName("EMPRESA").AsString();
+                found.noFunction = true;
+                found.extraN = Code(row, "EXTRA").value_or("") == "N";
+            });
+        if (items.empty())
+            return;
+        constexpr std::size_t kItemsPerAsk = 500;
+        std::vector<std::string> list;
+        for (const auto& [item, found] : items)
+            list.push_back(item);
+        for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
+            std::string in;
+            for (std::size_t k = from; k < std::min(list.size(), from + kItemsPerAsk); ++k)
+                in += (k > from ? "," : "") + list[k];
+            EachRow(
+                connection,
+                Join({"SELECT E.FICHA, COALESCE(E.DOTAC, 0)+COALESCE(A.ALTERADO, 0) AS ATUALIZADA, ",
+                      "COALESCE(M.BIMESTRE, 0) AS BIMESTRE, COALESCE(M.ANO, 0) AS ANO, ",
+                      "COALESCE(M.EMPENHOS, 0) AS EMPENHOS FROM DESDIS E LEFT JOIN (SELECT D.FICHA, ",
+                      "SUM(CASE WHEN D.DATAE>='",
+                      texts.month1Start,
+                      "' THEN D.VADEM ELSE 0 END) AS BIMESTRE, ",
+                      "SUM(D.VADEM) AS ANO, SUM(CASE WHEN D.DATAE>='",
+                      texts.month1Start,
+                      "' AND D.VADEM<>0 THEN 1 ELSE 0 END) AS EMPENHOS FROM DESPES D WHERE D.FICHA IN (",
+                      in,
+                      ") AND D.DATAE>='",
+                      yearStart,
+                      "' AND D.DATAE<='",
+                      texts.month2End,
+                      "' GROUP BY D.FICHA) M ON M.FICHA=E.FICHA LEFT JOIN (SELECT A.FICHA, SUM(A.VALOR) AS ",
+                      "ALTERADO FROM DESALD A WHERE A.FICHA IN (",
+                      in,
+                      ") AND A.DTLAN<='",
+                      texts.month2End,
+                      "' GROUP BY A.FICHA) A ON A.FICHA=E.FICHA WHERE E.FICHA IN (",
+                      in,
+                      ")"}),
+                [&](const TSQLClientDataSet& row) {
+                    const auto it = items.find(row.FieldByName("FICHA").AsString());
+                    if (it == items.end())
+                        return;
+                    it->second.allocation = row.FieldByName("ATUALIZADA").AsCurrency();
+                    it->second.committedPeriod = row.FieldByName("BIMESTRE").AsCurrency();
+                    it->second.committedYear = row.FieldByName("ANO").AsCurrency();
+                    it->second.commitments = static_cast<int>(row.FieldByName("EMPENHOS").AsInteger());
+                });
+        }
+        // The bimester's first commitments of each, by the number the accounting shows where it has one.
+        for (const char* number : {"D.NUMEMP", "D.PKEMP"}) {
+            try {
+                for (auto& [item, found] : items)
+                    found.rows.clear();
+                for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
+                    std::string in;
+                    for (std::size_t k = from; k < std::min(list.size(), from + kItemsPerAsk); ++k)
+                        in += (k > from ? "," : "") + list[k];
+                    EachRow(
+                        connection,
+                        Join({"SELECT NUMERO, FICHA, DATA, VADEM FROM (SELECT ", number,
+                              " AS NUMERO, D.FICHA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.VADEM, ",
+                              "ROW_NUMBER() OVER (PARTITION BY D.FICHA ORDER BY D.DATAE, D.PKEMP) AS ORDEM ",
+                              "FROM DESPES D WHERE D.FICHA IN (", in, ") AND D.VADEM<>0 AND D.DATAE>='",
+                              texts.month1Start, "' AND D.DATAE<='", texts.month2End,
+                              "') WHERE ORDEM<=", std::to_string(kRowsListed), " ORDER BY FICHA, ORDEM"}),
+                        [&](const TSQLClientDataSet& row) {
+                            const auto it = items.find(row.FieldByName("FICHA").AsString());
+                            if (it == items.end())
+                                return;
+                            it->second.rows << u"empenho %1%2 de %3: %4"_s.arg(
+                                QString::fromStdString(row.FieldByName("NUMERO").AsString()),
+                                std::string_view(number) == "D.PKEMP" ? kInternalNumber : QString(),
+                                DayText(QDate::fromString(
+                                    QString::fromStdString(row.FieldByName("DATA").AsString()), Qt::ISODate)),
+                                MoneyDisplay(row.FieldByName("VADEM").AsCurrency()));
+                        });
+                }
+                break;
+            } catch (const DatabaseError& error) {
+                if (context.request.stop != nullptr && context.request.stop->Requested())
+                    throw ExportInterrupted();
+                if (std::string_view(number) == "D.NUMEMP")
+                    continue; // an installation without its own commitment numbers: the internal ones
+                // The items and their sums stand; only their commitments go unlisted, and the rows say why.
+                for (auto& [item, found] : items) {
+                    found.rows.clear();
+                    found.rowsFailure = ReasonLine(error);
+                }
+            }
+        }
+    } catch (const ExportInterrupted&) {
+        throw;
+    } catch (const std::exception& error) {
+        if (context.request.stop != nullptr && context.request.stop->Requested())
+            throw ExportInterrupted();
+        // The checks stand without them; only what they explain goes unnamed.
+        figures.itemsFailure = dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
+                                   ? u"valores além do que a conferência soma"_s
+                                   : ReasonLine(error);
+        return;
+    }
+    for (auto& [item, found] : items)
+        figures.itemsWithoutCode.push_back(std::move(found));
+}
+
+std::vector<DeductionExcess> DeductionExcesses(const CheckContext& context) {
+    std::vector<DeductionExcess> excesses;
+    const auto& deductions = context.figures.expected[kDedRzda];
+    const auto& revenue = context.figures.expected[kRecRzda];
+    if (!deductions || !revenue)
+        return excesses;
+    for (const auto& [key, figures] : *deductions) {
+        // 97... pairs with 17...: the same code with its first "9" read as "1".
+        const std::string revenueKey = "1" + key.substr(1);
+        const auto it = revenue->find(revenueKey);
+        for (std::size_t month = 0; month < 2; ++month) {
+            const Currency deducted = figures.amounts[month * 2];
+            const Currency received = it == revenue->end() ? Currency() : it->second.amounts[month * 2];
+            if (deducted.Units() > received.Units())
+                excesses.push_back({key, revenueKey, month, deducted, received});
+        }
+    }
+    return excesses;
+}
+
+namespace {
+
+struct Found {
+    std::string key;
+    CheckCause cause;
+};
+
+QString EntityText(const CheckContext& context, const std::string& entity) {
+    const auto code = ParseWholeNumber<std::int64_t>(entity);
+    if (!code)
+        return u"entidade %1"_s.arg(QString::fromStdString(entity));
+    return EntityLineOf(context.request.entities, context.request.entityCodeLength, *code);
+}
+
+QString Missing(const ItemWithoutCode& item) {
+    if (item.noCategory && item.noFunction)
+        return u"sem categoria econômica e sem função e subfunção"_s;
+    return item.noCategory ? u"sem categoria econômica"_s : u"sem função e subfunção"_s;
+}
+
+Currency Larger(Currency a, Currency b) {
+    const Currency absA = a.Units() < 0 ? -a : a;
+    const Currency absB = b.Units() < 0 ? -b : b;
+    return absA.Units() >= absB.Units() ? absA : absB;
+}
+
+} // namespace
+
+void FindCauses(CheckContext& context) {
+    const Figures& figures = context.figures;
+    std::map<std::string, Found> found;
+    const auto item = [&](const std::string& entity, const std::string& number) -> CheckCause& {
+        Found& f = found[ItemCause(entity, number)];
+        f.key = ItemCause(entity, number);
+        f.cause.entity = EntityText(context, entity);
+        return f.cause;
+    };
+    for (const ItemWithoutCode& w : figures.itemsWithoutCode) {
+        QStringList amounts;
+        amounts << u"dotação atualizada %1"_s.arg(MoneyDisplay(w.allocation));
+        amounts << u"empenhado no bimestre %1 em %2 empenho(s)"_s.arg(MoneyDisplay(w.committedPeriod))
+                       .arg(w.commitments);
+        amounts << u"empenhado no ano %1"_s.arg(MoneyDisplay(w.committedYear));
+        CheckCause& cause = item(w.entity, w.item);
+        cause.text = u"ficha %1 %2%3: %4"_s.arg(QString::fromStdString(w.item), Missing(w),
+                                                w.extraN ? QString() : u", extraorçamentária"_s,
+                                                amounts.join(u", "_s));
+        QStringList mends;
+        if (w.noCategory)
+            mends << u"a categoria econômica"_s;
+        if (w.noFunction)
+            mends << u"a função e a subfunção"_s;
+        cause.mend = u"no cadastro da ficha de despesa, informe "_s + mends.join(u" e "_s);
+        cause.amount = Larger(Larger(w.allocation, w.committedPeriod), w.committedYear);
+    }
+    std::set<std::string> overAllocated; // an item may be over both in its category and in its function
+    for (const OverAllocatedItem& o : figures.overAllocated) {
+        if (!overAllocated.insert(ItemCause(o.entity, o.item)).second)
+            continue;
+        CheckCause& cause = item(o.entity, o.item);
+        const QString excess = u"empenhado no ano %1 acima da dotação atualizada %2"_s.arg(
+            MoneyDisplay(o.committed), MoneyDisplay(o.allocation));
+        if (cause.text.isEmpty()) {
+            cause.text = u"ficha %1: "_s.arg(QString::fromStdString(o.item)) + excess;
+            cause.mend = u"na dotação da ficha (crédito adicional) ou nos seus empenhos (anulação)"_s;
+        } else {
+            cause.text += u"; "_s + excess;
+            cause.mend += u"; e a dotação da ficha (crédito adicional) ou os seus empenhos (anulação)"_s;
+        }
+        cause.amount = Larger(cause.amount, o.committed);
+    }
+    for (const OverLiquidatedCommitment& o : figures.overLiquidated) {
+        Found& f = found[CommitmentCause(o.entity, o.number)];
+        f.key = CommitmentCause(o.entity, o.number);
+        f.cause.entity = EntityText(context, o.entity);
+        f.cause.text = u"empenho %1 de %2, ficha %3: liquidado %4 acima do empenhado %5"_s.arg(
+            o.numberText, o.day, QString::fromStdString(o.item), MoneyDisplay(o.liquidated),
+            MoneyDisplay(o.committed));
+        f.cause.mend = u"nas liquidações do empenho (estorno) ou no empenho (reforço)"_s;
+        f.cause.amount = o.liquidated;
+    }
+    for (const DeductionExcess& d : DeductionExcesses(context)) {
+        Found& f = found[DeductionCause(d.code, d.month)];
+        f.key = DeductionCause(d.code, d.month);
+        const QDate month =
+            d.month == 0 ? context.request.period.month1Start : context.request.period.month2Start;
+        f.cause.text = u"dedução para o FUNDEB %1 em %2: %3, maior que a receita %4 do mês: %5"_s.arg(
+            KeyText(d.code), MonthName(month), MoneyDisplay(d.deducted), KeyText(d.revenueCode),
+            MoneyDisplay(d.received));
+        f.cause.mend = u"no lançamento da receita %1 ou da dedução %2 do mês (data e valor)"_s.arg(
+            KeyText(d.revenueCode), KeyText(d.code));
+        f.cause.amount = d.deducted;
+    }
+    std::vector<Found*> ordered;
+    for (auto& [key, f] : found)
+        ordered.push_back(&f);
+    // Largest first; equal amounts in the order of their keys, so a report always reads alike.
+    std::ranges::stable_sort(ordered, [](const Found* a, const Found* b) {
+        return a->cause.amount.Units() > b->cause.amount.Units();
+    });
+    for (Found* f : ordered) {
+        f->cause.number = static_cast<int>(context.causes.size()) + 1;
+        context.causeNumbers[f->key] = f->cause.number;
+        context.causes.push_back(std::move(f->cause));
+    }
+    for (const ItemWithoutCode& w : figures.itemsWithoutCode) {
+        CheckCause& cause =
+            context.causes[static_cast<std::size_t>(context.CauseOf(ItemCause(w.entity, w.item)) - 1)];
+        cause.rows += w.rows;
+        if (!w.rowsFailure.isEmpty())
+            cause.rows << u"o banco de dados não deu os empenhos a abrir: "_s + w.rowsFailure;
+        else if (w.commitments > w.rows.size())
+            cause.rows << u"... e mais %1 empenho(s)"_s.arg(w.commitments - w.rows.size());
+    }
+}
+
+void ListRows(const CheckContext& context, const std::vector<CauseRow>& rows, QStringList& listed,
+              std::vector<int>& causes) {
+    for (const CauseRow& row : rows) {
+        if (const int number = context.CauseOf(row.cause); number > 0) {
+            if (std::ranges::find(causes, number) == causes.end())
+                causes.push_back(number);
+        } else {
+            listed << row.text;
+        }
+    }
+}
+
+void LinkCauses(std::vector<CheckCause>& causes, std::vector<CheckFinding>& findings) {
+    for (CheckFinding& finding : findings) {
+        std::ranges::sort(finding.causes);
+        for (const int number : finding.causes) {
+            auto& checks = causes[static_cast<std::size_t>(number - 1)].checks;
+            if (std::ranges::find(checks, finding.id) == checks.end())
+                checks.push_back(finding.id);
+        }
+    }
+    std::vector<int> renumbered(causes.size() + 1, 0);
+    std::vector<CheckCause> kept;
+    for (CheckCause& cause : causes) {
+        if (cause.checks.empty())
+            continue;
+        std::ranges::sort(cause.checks);
+        renumbered[static_cast<std::size_t>(cause.number)] = static_cast<int>(kept.size()) + 1;
+        cause.number = static_cast<int>(kept.size()) + 1;
+        kept.push_back(std::move(cause));
+    }
+    for (CheckFinding& finding : findings)
+        for (int& number : finding.causes)
+            number = renumbered[static_cast<std::size_t>(number)];
+    causes = std::move(kept);
+}
+
+} // namespace lrf::check
