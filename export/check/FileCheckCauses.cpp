@@ -76,7 +76,11 @@ void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection) {
                 found.entity = row.FieldByName("EMPRESA").AsString();
                 const auto category = Code(row, "CATEC");
                 found.noCategory = !category || Trimmed(*category, " ").empty();
-                found.noFunction = ZeroOrBlank(Code(row, "FUNCAO")) || ZeroOrBlank(Code(row, "SUBFUNCAO"));
+                const auto function = Code(row, "FUNCAO");
+                const auto subfunction = Code(row, "SUBFUNCAO");
+                found.noFunction = ZeroOrBlank(function) || ZeroOrBlank(subfunction);
+                found.functionBlank = !function || !subfunction || Trimmed(*function, " ").empty() ||
+                                      Trimmed(*subfunction, " ").empty();
                 found.extraN = Code(row, "EXTRA").value_or("") == "N";
             });
         // Function and subfunction written as zeros say "none" as well as blanks do.
@@ -256,9 +260,11 @@ void FindCauses(CheckContext& context) {
     for (const ItemWithoutCode& w : figures.itemsWithoutCode) {
         QStringList amounts;
         amounts << u"dotação atualizada %1"_s.arg(MoneyDisplay(w.allocation));
-        amounts << u"empenhado no bimestre %1 em %2 empenho(s)"_s.arg(MoneyDisplay(w.committedPeriod))
-                       .arg(w.commitments);
-        amounts << u"empenhado no ano %1"_s.arg(MoneyDisplay(w.committedYear));
+        if (w.committedPeriod.Units() != 0)
+            amounts << u"empenhado no bimestre %1 em %2 empenho(s)"_s.arg(MoneyDisplay(w.committedPeriod))
+                           .arg(w.commitments);
+        if (w.committedYear.Units() != 0 && w.committedYear != w.committedPeriod)
+            amounts << u"empenhado no ano %1"_s.arg(MoneyDisplay(w.committedYear));
         CheckCause& cause = item(w.entity, w.item);
         cause.text = u"ficha %1 %2%3: %4"_s.arg(QString::fromStdString(w.item), Missing(w),
                                                 w.extraN ? QString() : u", extraorçamentária"_s,

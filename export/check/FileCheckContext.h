@@ -119,12 +119,13 @@ std::string DeductionCause(const std::string& code, std::size_t month);
 struct ItemWithoutCode {
     std::string entity, item;
     bool noCategory = false, noFunction = false, extraN = false;
-    Currency allocation;      // updated to the bimester's end
-    Currency committedPeriod; // in the bimester
-    Currency committedYear;   // January to the bimester's end
-    int commitments = 0;      // of the bimester
-    QStringList rows;         // the first of them, to open
-    QString rowsFailure;      // why they could not be read
+    bool functionBlank = false; // no function written at all: the files get an empty code
+    Currency allocation;        // updated to the bimester's end
+    Currency committedPeriod;   // in the bimester
+    Currency committedYear;     // January to the bimester's end
+    int commitments = 0;        // of the bimester
+    QStringList rows;           // the first of them, to open
+    QString rowsFailure;        // why they could not be read
 };
 
 // An item committed in the year past its updated allocation (W03).

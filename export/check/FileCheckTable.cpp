@@ -703,8 +703,10 @@ void EmptyCodes(const CheckContext& c, CheckOutput& out) {
                 for (const QString& item : c.figures.uncategorised)
                     rows << item;
         }
-        // And the categories of the items without a function or subfunction, behind DFS's lines.
-        if (file == kDfsOrcd || file == kDfsRzda) {
+        // And the items without a function or subfunction behind DFS's: their causes, else their categories.
+        if (file == kDfsOrcd || file == kDfsRzda)
+            causes = ItemCauses(c, [](const ItemWithoutCode& w) { return w.extraN && w.functionBlank; });
+        if ((file == kDfsOrcd || file == kDfsRzda) && causes.empty()) {
             std::set<QString> named;
             for (const ExpenseGroup& g : c.figures.expense)
                 if (g.extraN && (Blank(g.funcao) || Blank(g.subfuncao)) && named.insert(GroupText(g)).second)

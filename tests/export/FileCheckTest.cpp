@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -91,6 +92,60 @@ std::string FiredIds(const CheckReport& report) {
     return text;
 }
 
+CheckKind KindOf(const CheckReport& report, const std::string& id) {
+    const auto it =
+        std::ranges::find(report.checks, id, [](const CheckSummary& c) { return std::string(c.id); });
+    EXPECT_NE(it, report.checks.end()) << id;
+    return it == report.checks.end() ? CheckKind::Error : it->kind;
+}
+
+// The totals, the file table and the details count the same findings.
+void ExpectCountsAgree(const CheckReport& report) {
+    for (const CheckKind kind : {CheckKind::Error, CheckKind::Pending, CheckKind::Observation}) {
+        const auto k = static_cast<std::size_t>(kind);
+        int inTable = 0, inDetails = 0;
+        for (const FileSummary& file : report.files)
+            inTable += file.counts[k];
+        inTable += static_cast<int>(std::ranges::count_if(
+            report.findings, [&](const CheckFinding& f) { return f.kind == kind && f.fileName.isEmpty(); }));
+        for (const CheckSummary& check : report.checks)
+            if (check.kind == kind && check.result.endsWith(u')'))
+                inDetails += check.result.section(u'(', 1).chopped(1).toInt();
+        EXPECT_EQ(inTable, report.Count(kind)) << KindWord(kind).toStdString();
+        EXPECT_EQ(inDetails, report.Count(kind)) << KindWord(kind).toStdString();
+    }
+    // Every cause is referred to by a finding, and every reference leads to a cause.
+    std::set<int> referred;
+    for (const CheckFinding& finding : report.findings)
+        for (const int number : finding.causes) {
+            EXPECT_GE(number, 1);
+            EXPECT_LE(number, static_cast<int>(report.causes.size()));
+            referred.insert(number);
+        }
+    EXPECT_EQ(referred.size(), report.causes.size());
+}
+
+// The report speaks of the accounting, never of its tables and columns.
+void ExpectNoSchemaName(const std::string& text) {
+    const auto word = [&](std::string_view name) {
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
+            const std::size_t end = at + name.size();
+            const bool after = end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end]));
+            if (before && after && (at == 0 || text[at - 1] != '_'))
+                return true;
+        }
+        return false;
+    };
+    for (const tools::SchemaTable& table : tools::KorvTables()) {
+        EXPECT_FALSE(word(table.name)) << table.name << "\n" << text;
+        for (const tools::SchemaColumn& column : table.columns)
+            EXPECT_FALSE(word(column.name)) << column.name << "\n" << text;
+    }
+    for (const std::string_view name : {"VIEWLIQ", "NUMEMP", "(nula)", "00/000"})
+        EXPECT_FALSE(word(name) || text.find(name) != std::string::npos) << name << "\n" << text;
+}
+
 class FileCheckTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(FileCheckTest, FiresExactlyItsCheck) {
@@ -144,18 +199,33 @@ TEST_P(FileCheckTest, FiresExactlyItsCheck) {
         std::ranges::count_if(text, [](char b) { return (b >= 0 && b < 0x20 && b != '\n') || b == 0x7F; }), 0)
         << text;
     EXPECT_NE(text.find("\nW08 "), std::string::npos) << text;
+    ExpectCountsAgree(report);
+    ExpectNoSchemaName(text);
+    // A cause is told once, however many findings it explains.
+    for (const CheckCause& cause : report.causes) {
+        const std::string line = CauseLine(cause).toStdString();
+        EXPECT_EQ(text.find(line), text.rfind(line)) << line;
+    }
     if (c.fired.empty()) {
         EXPECT_NE(text.find("\nOs arquivos podem ser enviados.\n"), std::string::npos) << text;
         return;
     }
     const std::string id = *c.fired.begin();
-    const bool error = id.front() == 'E';
-    EXPECT_NE(text.find("\n" + id + (error ? " ERRO " : " AVISO ")), std::string::npos) << text;
+    const CheckKind kind = KindOf(report, id);
+    EXPECT_NE(text.find("\n" + id + " " + KindWord(kind).toStdString() + " ("), std::string::npos) << text;
     if (*c.namedFile) {
         EXPECT_NE(text.find("\n    " + std::string(c.namedFile) + ": "), std::string::npos) << text;
     }
-    EXPECT_EQ(report.CanSend(), !error);
-    EXPECT_NE(text.find(error ? "NÃO podem ser enviados" : "podem ser enviados; veja antes os avisos"),
+    // The gravest kind fired decides the verdict.
+    bool error = false, pending = false;
+    for (const std::string& fired : c.fired) {
+        error = error || KindOf(report, fired) == CheckKind::Error;
+        pending = pending || KindOf(report, fired) == CheckKind::Pending;
+    }
+    EXPECT_EQ(report.Result(), error ? Verdict::NotSendable : pending ? Verdict::Pending : Verdict::Sendable);
+    EXPECT_NE(text.find(error     ? "NÃO podem ser enviados"
+                        : pending ? "mas ela tem"
+                                  : "podem ser enviados; veja as"),
               std::string::npos)
         << text;
 }
@@ -170,9 +240,9 @@ std::vector<std::string> ManyOverLiquidated() {
     return rows;
 }
 
-// Thirty-two commitments of one day on an item whose category reaches no file.
+// Thirty-two commitments of one day on a budget item without a category.
 std::vector<std::string> ManyLeftOut() {
-    std::vector<std::string> rows = {"INSERT INTO DESDIS VALUES (9, '3.3.90.30', 0, '04', '999', 'S', 1)",
+    std::vector<std::string> rows = {"INSERT INTO DESDIS VALUES (9, NULL, 0, '04', '999', 'N', 1)",
                                      "INSERT INTO DESALD VALUES (9, 40, '2024-01-10')"};
     for (int key = 201; key <= 232; ++key)
         rows.push_back("INSERT INTO DESPES VALUES (9, " + std::to_string(key) + ", 1, '2024-03-01')");
@@ -224,13 +294,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "        separador decimal \".\" em vez de \",\" (1 linha(s), a primeira a linha 1)"},
         // A letter for a digit: E01 tells it, and E04 leaves the line out of its sums instead of
         // reading it as zero.
-        CheckCase{
-            "E01Typo",
-            {},
-            [](const fs::path& out) { ReplaceInFile(out / "REC_RZDA.TXT", "100,00", "10O,00"); },
-            {"E01"},
-            "REC_RZDA.TXT",
-            "    REC_RZDA.TXT: 1 linha(s) com valores ilegíveis não comparada(s) com o banco (veja E01)"},
+        CheckCase{"E01Typo",
+                  {},
+                  [](const fs::path& out) { ReplaceInFile(out / "REC_RZDA.TXT", "100,00", "10O,00"); },
+                  {"E01"},
+                  "REC_RZDA.TXT",
+                  "    REC_RZDA.TXT: 1 linha(s) com valores ilegíveis não comparada(s) com a contabilidade "
+                  "(veja E01)"},
         // A file written under regional settings with a decimal point: told once for the file.
         CheckCase{"E01PointFile",
                   {},
@@ -245,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const fs::path& out) { ReplaceInFile(out / "REC_ORCD.TXT", "1000,00", "123456789012345,68"); },
             {"E04"},
             "REC_ORCD.TXT",
-            "        1.1.1.2.01.00, receita orçada: arquivo 123.456.789.012.345,68, banco 1.000,00"},
+            "        1.1.1.2.01.00, receita orçada: arquivo 123.456.789.012.345,68, contabilidade 1.000,00"},
         // Amounts that add up beyond what the check can sum: a finding with its row, and the rest of the
         // report.
         CheckCase{
@@ -268,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"E03", "E04"},
                   "REC_RZDA.TXT",
-                  "        1.1.1.2.01.00\\x1B[2J\\x00\\x7F: está no arquivo e não no banco"},
+                  "        1.1.1.2.01.00\\x1B[2J\\x00\\x7F: está no arquivo e não na contabilidade"},
         // A field too many: one finding; the line's key still counts, its amounts are not compared.
         CheckCase{
             "E01FieldCount",
@@ -306,69 +376,85 @@ INSTANTIATE_TEST_SUITE_P(
             {"W01"},
             "DFS_ORCD.TXT",
             "        DES_ORCD.TXT 1.540,00, DFS_ORCD.TXT 1.500,00, diferença 40,00\n"
-            "        categoria 3.3.90.39, função 04/122: dotação 40,00 de fichas de EXTRA diferente de N, só "
-            "em DES_ORCD.TXT"},
-        // Movements of an EXTRA 'S' item whose category has a line and whose pair has none (W02 names the
-        // commitment).
+            "        categoria 3.3.90.39, função 04/122: dotação 40,00 de fichas extraorçamentárias, só em "
+            "DES_ORCD.TXT"},
+        // Movements of an extra-budget item whose category has a line and whose pair has none: they reach
+        // DES_RZDA only; being extra-budget, they are not told as left out of DFS_RZDA.
         CheckCase{
             "W01Execution",
             {"INSERT INTO DESDIS VALUES (9, '3.3.90.39', 0, '04', '999', 'S', 1)",
              "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')",
              "INSERT INTO DESALD VALUES (9, 30, '2024-01-10')"},
             nullptr,
-            {"W01", "W02"},
+            {"W01"},
             "DFS_RZDA.TXT",
-            "        categoria 3.3.90.39, função 04/999: empenhado e liquidado no bimestre 30,00, só em "
-            "DES_RZDA.TXT"},
-        // An item of its own category and pair, EXTRA 'S' only: its commitment reaches neither file.
-        // The commitment itself is named, by its key where the database has no NUMEMP.
-        CheckCase{"W02",
+            "        categoria 3.3.90.39, função 04/999: empenhado no bimestre 30,00, só em DES_RZDA.TXT"},
+        // An extra-budget item (a withholding) of its own category and pair: its commitment rightly reaches
+        // no file, and nothing is to be mended.
+        CheckCase{"W02ExtraBudget",
                   {"INSERT INTO DESDIS VALUES (9, '3.3.90.30', 0, '04', '999', 'S', 1)",
                    "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')",
                    "INSERT INTO DESALD VALUES (9, 30, '2024-01-10')"},
                   nullptr,
-                  {"W02"},
-                  "DES_RZDA.TXT",
-                  "        empenho 9 (PKEMP), entidade 1, de 10/03/2024, ficha 9: 30,00"},
-        // More commitments than a finding lists: the first thirty by date, item and key, then how many more.
+                  {}},
+        // A budget item without a category: its commitment reaches DES_RZDA nowhere, it leaves an empty code
+        // there, and the execution by category falls short of the one by function. One cause, told once,
+        // named by its entity, with the commitment to open; three checks refer to it.
+        CheckCase{
+            "W02",
+            {"INSERT INTO DESDIS VALUES (9, NULL, 0, '04', '122', 'N', 1)",
+             "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')"},
+            nullptr,
+            {"W01", "W02", "W09"},
+            "DFS_RZDA.TXT",
+            "  1. 1 - PREFEITURA: ficha 9 sem categoria econômica: dotação atualizada 0,00, empenhado no "
+            "bimestre 30,00 em 1 empenho(s). Explica W01, W02, W09. Onde corrigir: no cadastro da ficha de "
+            "despesa, informe a categoria econômica.\n"
+            "        empenho 9 (número interno) de 10/03/2024: 30,00",
+            "    DES_RZDA.TXT: empenhos do bimestre que não chegam ao arquivo: 30,00 (veja O que corrigir: "
+            "1)\n"
+            "        (sem categoria): 30,00"},
+        // More commitments than a cause lists: the first thirty by date and key, then how many more.
         CheckCase{"W02ManyCommitments",
                   ManyLeftOut(),
                   nullptr,
-                  {"W02"},
-                  "DES_RZDA.TXT",
-                  "        3.3.90.30: 32,00\n"
-                  "        empenho 201 (PKEMP), entidade 1, de 01/03/2024, ficha 9: 1,00\n"
-                  "        empenho 202 (PKEMP), entidade 1, de 01/03/2024, ficha 9: 1,00",
-                  "        empenho 230 (PKEMP), entidade 1, de 01/03/2024, ficha 9: 1,00\n"
+                  {"W01", "W02", "W09"},
+                  "DFS_RZDA.TXT",
+                  "        empenho 201 (número interno) de 01/03/2024: 1,00\n"
+                  "        empenho 202 (número interno) de 01/03/2024: 1,00",
+                  "        empenho 230 (número interno) de 01/03/2024: 1,00\n"
                   "        ... e mais 2 empenho(s)"},
-        // Dates stored with their time: the sums left out are still told, with why the commitments are not.
+        // Dates stored with their time: the sums left out and the cause are still told, with why the
+        // commitments are not.
         CheckCase{
             "W02RowsRefused",
             {"ALTER TABLE DESPES ALTER DATAE TYPE TIMESTAMP",
-             "INSERT INTO DESDIS VALUES (9, '3.3.90.30', 0, '04', '999', 'S', 1)",
-             "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')",
-             "INSERT INTO DESALD VALUES (9, 30, '2024-01-10')"},
+             "INSERT INTO DESDIS VALUES (9, NULL, 0, '04', '122', 'N', 1)",
+             "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')"},
             nullptr,
-            {"W02"},
-            "DES_RZDA.TXT",
-            "        3.3.90.30: 30,00\n"
+            {"W01", "W02", "W09"},
+            "DFS_RZDA.TXT",
+            "        (sem categoria): 30,00\n"
             "        o banco não deu os empenhos a abrir: arithmetic exception, numeric overflow, or string "
-            "truncation -string right truncation -expected length 10, actual 24"},
-        // Liquidated beyond what was committed: the commitment is named, under its category and its pair.
+            "truncation -string right truncation -expected length 10, actual 24",
+            "        o banco de dados não deu os empenhos a abrir: arithmetic exception, numeric overflow, "
+            "or "
+            "string truncation -string right truncation -expected length 10, actual 24"},
+        // Liquidated beyond what was committed: the commitment is one cause, which the excess of its
+        // category and that of its pair both refer to.
         CheckCase{
             "W03",
             {"INSERT INTO LIQUID VALUES (2, 60, '2024-04-20')"},
             nullptr,
             {"W03"},
             "DES_RZDA.TXT",
-            "    DES_RZDA.TXT: execução do ano acima do empenho ou da dotação\n"
-            "        3.3.90.39: liquidado 60,00 acima do empenhado 50,00\n"
-            "            empenho 2 (PKEMP), entidade 1, de 02/04/2024, ficha 2: empenhado 50,00, liquidado "
-            "60,00\n"
-            "    DFS_RZDA.TXT: execução do ano acima do empenho ou da dotação\n"
-            "        04/122: liquidado 60,00 acima do empenhado 50,00\n"
-            "            empenho 2 (PKEMP), entidade 1, de 02/04/2024, ficha 2: empenhado 50,00, liquidado "
-            "60,00"},
+            "    DES_RZDA.TXT: execução do ano acima do empenho ou da dotação (veja O que corrigir: 1)\n"
+            "        3.3.90.39: liquidado 60,00 acima do empenhado 50,00 (veja O que corrigir: 1)\n"
+            "    DFS_RZDA.TXT: execução do ano acima do empenho ou da dotação (veja O que corrigir: 1)\n"
+            "        04/122: liquidado 60,00 acima do empenhado 50,00 (veja O que corrigir: 1)",
+            "  1. 1 - PREFEITURA: empenho 2 (número interno) de 02/04/2024, ficha 2: liquidado 60,00 acima "
+            "do empenhado 50,00. Explica W03. Onde corrigir: nas liquidações do empenho (estorno) ou no "
+            "empenho (reforço)."},
         // The same within the year before the bimester: January's commitment, February's liquidation.
         CheckCase{
             "W03_earlier_months",
@@ -377,34 +463,40 @@ INSTANTIATE_TEST_SUITE_P(
             nullptr,
             {"W03"},
             "DES_RZDA.TXT",
-            "        3.3.90.39: liquidado 70,00 acima do empenhado 60,00\n"
-            "            empenho 7 (PKEMP), entidade 1, de 10/01/2024, ficha 2: empenhado 10,00, liquidado "
-            "70,00"},
-        // More commitments than a finding lists: the first thirty, then how many more.
-        CheckCase{"W03ManyCommitments",
-                  ManyOverLiquidated(),
-                  nullptr,
-                  {"W03"},
-                  "DES_RZDA.TXT",
-                  "        3.3.90.39: liquidado 96,00 acima do empenhado 82,00\n"
-                  "            empenho 101 (PKEMP), entidade 1, de 01/03/2024, ficha 2: empenhado 1,00, "
-                  "liquidado 3,00",
-                  "            empenho 130 (PKEMP), entidade 1, de 01/03/2024, ficha 2: empenhado 1,00, "
-                  "liquidado 3,00\n"
-                  "            ... e mais 2 empenho(s)\n"
-                  "    DFS_RZDA.TXT: execução do ano acima do empenho ou da dotação"},
-        // Committed beyond an item's updated allocation (500 and 20 in January): the item is named.
-        CheckCase{"W03Allocation",
-                  {"INSERT INTO DESPES VALUES (2, 21, 600, '2024-03-10')"},
-                  nullptr,
-                  {"W03"},
-                  "DES_RZDA.TXT",
-                  "    DES_RZDA.TXT: execução do ano acima do empenho ou da dotação\n"
-                  "        3.3.90.39: empenhado 650,00 acima da dotação atualizada 520,00\n"
-                  "            ficha 2 da entidade 1: empenhado 650,00, dotação atualizada 520,00\n"
-                  "    DFS_RZDA.TXT: execução do ano acima do empenho ou da dotação\n"
-                  "        04/122: empenhado 650,00 acima da dotação atualizada 520,00\n"
-                  "            ficha 2 da entidade 1: empenhado 650,00, dotação atualizada 520,00"},
+            "        3.3.90.39: liquidado 70,00 acima do empenhado 60,00 (veja O que corrigir: 1)",
+            "  1. 1 - PREFEITURA: empenho 7 (número interno) de 10/01/2024, ficha 2: liquidado 70,00 acima "
+            "do empenhado 10,00. Explica W03. Onde corrigir: nas liquidações do empenho (estorno) ou no "
+            "empenho (reforço)."},
+        // More commitments than a finding lists: the first thirty are causes, the rest counted.
+        CheckCase{
+            "W03ManyCommitments",
+            ManyOverLiquidated(),
+            nullptr,
+            {"W03"},
+            "DES_RZDA.TXT",
+            "        3.3.90.39: liquidado 96,00 acima do empenhado 82,00 (veja O que corrigir: 1, 2, 3, 4, "
+            "5, "
+            "6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, "
+            "30)\n"
+            "            ... e mais 2 empenho(s)",
+            " 30. 1 - PREFEITURA: empenho 130 (número interno) de 01/03/2024, ficha 2: liquidado 3,00 acima "
+            "do empenhado 1,00. Explica W03. Onde corrigir: nas liquidações do empenho (estorno) ou no "
+            "empenho (reforço)."},
+        // Committed beyond an item's updated allocation (500 and 20 in January): the item is one cause.
+        CheckCase{
+            "W03Allocation",
+            {"INSERT INTO DESPES VALUES (2, 21, 600, '2024-03-10')"},
+            nullptr,
+            {"W03"},
+            "DES_RZDA.TXT",
+            "    DES_RZDA.TXT: execução do ano acima do empenho ou da dotação (veja O que corrigir: 1)\n"
+            "        3.3.90.39: empenhado 650,00 acima da dotação atualizada 520,00 (veja O que corrigir: "
+            "1)\n"
+            "    DFS_RZDA.TXT: execução do ano acima do empenho ou da dotação (veja O que corrigir: 1)\n"
+            "        04/122: empenhado 650,00 acima da dotação atualizada 520,00 (veja O que corrigir: 1)",
+            "  1. 1 - PREFEITURA: ficha 2: empenhado no ano 650,00 acima da dotação atualizada 520,00. "
+            "Explica W03. Onde corrigir: na dotação da ficha (crédito adicional) ou nos seus empenhos "
+            "(anulação)."},
         // The category's allocation cut below its commitments on an item with none: no item passes its
         // own, so the largest commitments are named, the largest first.
         CheckCase{"W03WholeCategory",
@@ -417,8 +509,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "    DES_RZDA.TXT: execução do ano acima do empenho ou da dotação\n"
                   "        3.3.90.39: empenhado 60,00 acima da dotação atualizada 20,00\n"
                   "            nenhuma ficha passa da sua dotação atualizada; os maiores empenhos:\n"
-                  "            empenho 2 (PKEMP), entidade 1, de 02/04/2024, ficha 2: 50,00\n"
-                  "            empenho 22 (PKEMP), entidade 1, de 12/03/2024, ficha 2: 10,00"},
+                  "            empenho 2 (número interno) de 02/04/2024, ficha 2 da entidade 1: 50,00\n"
+                  "            empenho 22 (número interno) de 12/03/2024, ficha 2 da entidade 1: 10,00"},
         // Dates stored with their time, which the statements naming the commitments cannot shorten: the
         // excess is still told, with why its commitments are not, and no file loses its figures.
         CheckCase{"W03RowsRefused",
@@ -439,8 +531,9 @@ INSTANTIATE_TEST_SUITE_P(
             nullptr,
             {"W03"},
             "DES_RZDA.TXT",
-            "        3.3.90.39: liquidado 60,00 acima do empenhado 50,00\n"
-            "            empenho 1002, entidade 1, de 02/04/2024, ficha 2: empenhado 50,00, liquidado 60,00"},
+            "  1. 1 - PREFEITURA: empenho 1002 de 02/04/2024, ficha 2: liquidado 60,00 acima do empenhado "
+            "50,00. Explica W03. Onde corrigir: nas liquidações do empenho (estorno) ou no empenho "
+            "(reforço)."},
         // A deduction larger than its revenue (1721.01.00) in the first month.
         CheckCase{
             "W04", {"INSERT INTO RECEIT VALUES (2, -300, '2024-03-08')"}, nullptr, {"W04"}, "DED_RZDA.TXT"},
@@ -452,20 +545,22 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr,
                   {"W05", "W09"},
                   "DSO_ORCD.TXT",
-                  "        ficha 10 da entidade 1, sem categoria econômica",
+                  "    DES_RZDA.TXT: linha(s) com o código vazio (veja O que corrigir: 1)",
                   "        DFS_ORCD.TXT, função 10: 1.000,00\n"
-                  "        categoria 3.1.90.11.02, função 10/301: dotação 100,00 de fichas de EXTRA "
-                  "diferente de N, "
-                  "fora de DFS_ORCD.TXT"},
+                  "        categoria 3.1.90.11.02, função 10/301: dotação 100,00 de fichas "
+                  "extraorçamentárias, fora "
+                  "de DFS_ORCD.TXT"},
         // An item without function: the category to open is named under the empty code's lines.
-        CheckCase{"W09NoFunction",
-                  {"INSERT INTO DESDIS VALUES (9, '3.3.90.39', 0, NULL, NULL, 'N', 1)"},
-                  nullptr,
-                  {"W09"},
-                  "DFS_ORCD.TXT",
-                  "    DFS_ORCD.TXT: linha(s) com o código vazio\n"
-                  "        linha 1\n"
-                  "        categoria 3.3.90.39, função (nula)/(nula): fichas sem função ou subfunção"},
+        CheckCase{
+            "W09NoFunction",
+            {"INSERT INTO DESDIS VALUES (9, '3.3.90.39', 0, NULL, NULL, 'N', 1)"},
+            nullptr,
+            {"W09"},
+            "DFS_ORCD.TXT",
+            "    DFS_ORCD.TXT: linha(s) com o código vazio (veja O que corrigir: 1)\n"
+            "        linha 1",
+            "  1. 1 - PREFEITURA: ficha 9 sem função e subfunção: dotação atualizada 0,00. Explica W09. "
+            "Onde corrigir: no cadastro da ficha de despesa, informe a função e a subfunção."},
         CheckCase{"W06",
                   {"INSERT INTO RECDIS VALUES (9, '9111.00.00', 0, 1)",
                    "INSERT INTO RECEIT VALUES (9, 5, '2024-04-10')"},
