@@ -190,6 +190,15 @@ package_completion_test() (
   check 'REC_ORCD REC_RZDA' --arquivos rec
   check 'REC_ORCD,DSO_ORCD REC_ORCD,DSA_ORCD' --arquivos REC_ORCD,ds
   check 'todos' --arquivos to
-  check '--bimestre --entidades --arquivos --saida --ini --conferencia --conferir --listar-entidades --help --version' ''
+  check '--bimestre --entidades --arquivos --saida --ini --conferencia --conferir --relatorio --listar-entidades --help --version' ''
   check '--conferencia --conferir' --conf
+  check '--relatorio' --rel
+  # The report's name: the files and folders there are, whatever their extension.
+  local here
+  here=$(mktemp -d)
+  trap 'rm -rf "$here"' EXIT
+  mkdir "$here/pasta"
+  touch "$here/conferencia.pdf" "$here/conferencia.txt"
+  check "$here/conferencia.pdf $here/conferencia.txt" --conferir --relatorio "$here/conf"
+  check "$here/pasta" --conferir --relatorio "$here/pa"
 )
