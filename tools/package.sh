@@ -76,6 +76,8 @@ package_test() (
   [ -f "$unpacked/usr/share/man/man1/lrf-export.1.gz" ] && [ -f "$unpacked/usr/share/man/man1/lrf-tce.1.gz" ] ||
     fail "a manual page is missing"
   package_completion_test "$unpacked/usr/share/bash-completion/completions/lrf-export"
+  cmp -s "$ROOT/docs/manual.md" "$unpacked/usr/share/doc/lrf-tce/manual.md" ||
+    fail "the manual is not /usr/share/doc/lrf-tce/manual.md"
 
   # The unpacked program reads the settings beside its resolved path: first the shipped file, which
   # names no database, then one that names the sample.
