@@ -76,6 +76,8 @@ package_test() (
   [ -f "$unpacked/usr/share/man/man1/lrf-export.1.gz" ] && [ -f "$unpacked/usr/share/man/man1/lrf-tce.1.gz" ] ||
     fail "a manual page is missing"
   package_completion_test "$unpacked/usr/share/bash-completion/completions/lrf-export"
+  cmp -s "$ROOT/docs/manual.md" "$unpacked/usr/share/doc/lrf-tce/manual.md" ||
+    fail "the manual is not /usr/share/doc/lrf-tce/manual.md"
 
   # The unpacked program reads the settings beside its resolved path: first the shipped file, which
   # names no database, then one that names the sample.
@@ -190,6 +192,15 @@ package_completion_test() (
   check 'REC_ORCD REC_RZDA' --arquivos rec
   check 'REC_ORCD,DSO_ORCD REC_ORCD,DSA_ORCD' --arquivos REC_ORCD,ds
   check 'todos' --arquivos to
-  check '--bimestre --entidades --arquivos --saida --ini --conferencia --conferir --listar-entidades --help --version' ''
+  check '--bimestre --entidades --arquivos --saida --ini --conferencia --conferir --relatorio --listar-entidades --help --version' ''
   check '--conferencia --conferir' --conf
+  check '--relatorio' --rel
+  # The report's name: the files and folders there are, whatever their extension.
+  local here
+  here=$(mktemp -d)
+  trap 'rm -rf "$here"' EXIT
+  mkdir "$here/pasta"
+  touch "$here/conferencia.pdf" "$here/conferencia.txt"
+  check "$here/conferencia.pdf $here/conferencia.txt" --conferir --relatorio "$here/conf"
+  check "$here/pasta" --conferir --relatorio "$here/pa"
 )
