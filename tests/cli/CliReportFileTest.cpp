@@ -58,15 +58,13 @@ QString Text(const fs::path& path) {
 }
 
 QStringList Options(const fs::path& folder, const QString& mode = {}) {
-    QStringList options{QStringLiteral("--bimestre"),
-                        QStringLiteral("2"),
-                        QStringLiteral("--entidades"),
-                        QStringLiteral("1,3"),
-                        QStringLiteral("--saida"),
-                        Text(folder) + u'/',
-                        QStringLiteral("--ini"),
-                        QString::fromStdString(SampleIni()),
-                        mode};
+    QStringList options{QStringLiteral("--bimestre"),  QStringLiteral("2"),
+                        QStringLiteral("--entidades"), QStringLiteral("1,3"),
+                        QStringLiteral("--saida"),     Text(folder) + u'/',
+                        QStringLiteral("--ini"),       QString::fromStdString(SampleIni())};
+    if (!mode.isEmpty())
+        options << mode;
+    return options;
 }
 
 // The files of the second bimester, exported once for the checks that only read them.
@@ -152,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"conferir_other_name", "--conferir", "relatorio.pdf.bak", false},
                       ReportCase{"conferencia_pdf", "--conferencia", "Conferencia_2024_2bim.pdf", true},
                       ReportCase{"conferencia_text", "--conferencia", "Conferencia_2024_2bim.txt", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A folder that does not exist: the report is told not saved and why, nothing is left, and the
 // conferência keeps its exit code unless it found nothing, when the missing report makes it 2.
