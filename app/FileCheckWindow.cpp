@@ -64,7 +64,8 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
     lblContagem->setFont(SansSerifFont(13));
     layout->addWidget(lblContagem);
 
-    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    auto* splitter = splitter_;
     tabArquivos = new QTreeWidget(splitter);
     tabArquivos->setObjectName(u"tabArquivos"_s);
     tabArquivos->setRootIsDecorated(false);
@@ -159,6 +160,12 @@ void TFrmConferencia::FillFiles() {
     for (int c = 0; c < tabArquivos->columnCount(); ++c)
         total->setFont(c, bold);
     align(total);
+    // Every file's row in sight, the tree below taking the rest.
+    const int rows = tabArquivos->topLevelItemCount();
+    const int tableHeight = tabArquivos->header()->sizeHint().height() +
+                            rows * tabArquivos->sizeHintForRow(0) + 2 * tabArquivos->frameWidth() + 4;
+    const int whole = std::max(splitter_->height(), 460);
+    splitter_->setSizes({tableHeight, std::max(whole - tableHeight, 120)});
 }
 
 // "O que corrigir" first, open, one item per cause with its rows folded under it; then every check with

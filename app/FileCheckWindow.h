@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTreeWidget;
 
 namespace lrf {
@@ -40,6 +41,7 @@ public:
 private:
     CheckReport report_;
     QString savePath_;
+    QSplitter* splitter_;
 
     void FillFiles();
     void FillDetails();

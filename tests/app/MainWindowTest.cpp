@@ -424,7 +424,7 @@ private slots:
         QTRY_VERIFY(!window->Exporting());
         QVERIFY(!report->isVisible());
         auto* conferir = Find<QPushButton>(QStringLiteral("BitBtn2"));
-        QCOMPARE(conferir->text(), QStringLiteral("Co&nferir 0/0"));
+        QCOMPARE(conferir->text(), QStringLiteral("Co&nferir 0/0/0"));
         conferir->click();
         QVERIFY(report->isVisible());
         QVERIFY2(report->ReportText().contains(QStringLiteral("\nOs arquivos podem ser enviados.\n")),
