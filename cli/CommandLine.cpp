@@ -32,6 +32,10 @@ const std::vector<OptionEntry>& OptionTable() {
         {{u"ini"_s}, u"ARQUIVO"_s, u"arquivo de configuração no lugar do Korv.ini ao lado do programa"_s},
         {{u"conferencia"_s}, {}, u"depois da exportação, confere os arquivos e mostra o relatório"_s},
         {{u"conferir"_s}, {}, u"só confere os arquivos que estão na pasta, sem exportar nem gravar"_s},
+        {{u"relatorio"_s},
+         u"ARQUIVO"_s,
+         u"com --conferencia ou --conferir, grava também o relatório: PDF se terminar em .pdf, senão "
+         u"texto"_s},
         {{u"listar-entidades"_s}, {}, u"mostra as entidades da lista (código e nome) e termina"_s},
         {{u"h"_s, u"help"_s}, {}, u"mostra esta ajuda e termina"_s},
         {{u"version"_s}, {}, u"mostra a versão e termina"_s},
@@ -206,6 +210,8 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
             error = ReadFileList(value, options);
         } else if (value.trimmed().isEmpty()) {
             return UsageError{u"falta o valor de "_s + DashedName(name)};
+        } else if (name == u"relatorio"_s) {
+            options.reportFile = value;
         } else if (name == u"saida"_s) {
             // As the window's box: blanks around the folder do not count.
             options.folderText = value.trimmed();
@@ -215,14 +221,21 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
         if (error)
             return *error;
     }
+    if (options.reportFile && !options.checkAfterRun && !options.checkOnly)
+        return UsageError{
+            u"--relatorio grava o relatório da conferência: use-o com --conferencia ou --conferir"_s};
     if (options.bimester == 0 && !options.help && !options.version && !options.listEntities)
         return UsageError{u"informe o bimestre de referência com --bimestre N (1 a 6)"_s};
     return options;
 }
 
+bool IsPdfName(const QString& path) {
+    return path.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+}
+
 QString UsageLine() {
     return u"Uso: lrf-export --bimestre N [--entidades C1,C2,...] [--arquivos NOME1,NOME2,...|todos] "
-           u"[--saida PASTA] [--ini ARQUIVO] [--conferencia|--conferir]"_s;
+           u"[--saida PASTA] [--ini ARQUIVO] [--conferencia|--conferir [--relatorio ARQUIVO]]"_s;
 }
 
 QString HelpText() {
@@ -240,7 +253,9 @@ QString HelpText() {
     const std::pair<int, QString> codes[] = {
         {kExitSuccess, u"todos os arquivos pedidos foram criados"_s},
         {kExitFileFailed, u"algum arquivo não foi criado (o registro diz qual)"_s},
-        {kExitRunError, u"erro durante a exportação, ou o registro não pôde ser escrito"_s},
+        {kExitRunError,
+         u"erro durante a exportação, ou o registro não pôde ser escrito, ou o relatório pedido (sem outro "
+         u"erro) não pôde ser gravado"_s},
         {kExitStartupFailed,
          u"falha na inicialização: configuração, driver ou banco de dados; ou a pasta de saída está em uso ou sem a pasta acima dela"_s},
         {kExitCheckFailed, u"a conferência achou um erro nos arquivos: não os envie"_s},

@@ -36,7 +36,8 @@ struct Options {
     // The conferência: after the run (checkAfterRun), or of the files already in the folder (checkOnly).
     bool checkAfterRun = false;
     bool checkOnly = false;
-    bool listEntities = false; // print the entity list and end
+    std::optional<QString> reportFile; // the report also saved here: a PDF for ".pdf", else the text form
+    bool listEntities = false;         // print the entity list and end
 };
 
 struct UsageError {
@@ -45,6 +46,9 @@ struct UsageError {
 
 // `arguments` without the program name.
 std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments);
+
+// Whether `path` names a PDF (".pdf" in any case); any other name gets the text form.
+bool IsPdfName(const QString& path);
 
 // The line shown after a usage error.
 QString UsageLine();

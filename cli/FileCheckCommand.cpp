@@ -4,6 +4,7 @@
 #include "InterruptibleRun.h"
 #include "database/Connection.h"
 #include "export/base/Windows1252.h"
+#include "report/ReportDocument.h"
 #include "signals/TerminationSignals.h"
 
 #include <cstdio>
@@ -31,9 +32,19 @@ int CheckExitCode(const CheckReport& report) {
     return kExitSuccess;
 }
 
+int SaveReportFile(const CheckReport& report, const QString& path, int exitCode) {
+    QString reason;
+    if (IsPdfName(path) ? WriteReportPdf(report, path, &reason) : WriteReportText(report, path, &reason))
+        return exitCode;
+    const QByteArray bytes =
+        (u"lrf-export: não foi possível gravar o relatório em %1: %2\n"_s.arg(path, reason)).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    return exitCode == kExitSuccess ? kExitRunError : exitCode;
+}
+
 // The check runs on a thread of its own while this one waits for a signal: a signal cancels the
 // statement in progress, the reading stops at its next chunk of a file, and the program ends at once.
-int CheckFolder(RunSession& session, const RunChoice& choice) {
+int CheckFolder(RunSession& session, const RunChoice& choice, const std::optional<QString>& reportFile) {
     if (const auto signal = ReceivedSignal())
         return ReportInterruption(*signal);
     RunStop stop;
@@ -59,7 +70,7 @@ int CheckFolder(RunSession& session, const RunChoice& choice) {
         return ReportInterruption(watcher->Received()); // only the watcher requests the stop
     const QByteArray bytes = report->Text().toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    return CheckExitCode(*report);
+    return reportFile ? SaveReportFile(*report, *reportFile, CheckExitCode(*report)) : CheckExitCode(*report);
 }
 
 } // namespace lrf::cli

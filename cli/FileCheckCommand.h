@@ -3,6 +3,8 @@
 // folder without exporting (--conferir).
 #include "export/run/RunSession.h"
 
+#include <optional>
+
 namespace lrf::cli {
 
 // A blank line, then the report, on standard output.
@@ -11,8 +13,13 @@ void PrintReport(const CheckReport& report);
 // 4 for an error or a file not read whole, 5 for pendências without an error, else 0.
 int CheckExitCode(const CheckReport& report);
 
-// Checks the chosen files as they lie in its folder, writing nothing. Returns CheckExitCode, 3 when the
-// check could not start, 128 + n when signal n ended it.
-int CheckFolder(RunSession& session, const RunChoice& choice);
+// --relatorio: the report saved at `path`, a PDF or the text form by its name. A failure is told on
+// standard error; the exit code becomes 2 only when the conferência's own would be 0, for a graver
+// finding says more than a report not saved.
+int SaveReportFile(const CheckReport& report, const QString& path, int exitCode);
+
+// Checks the chosen files as they lie in its folder, writing nothing but `reportFile`. Returns
+// CheckExitCode, 3 when the check could not start, 128 + n when signal n ended it.
+int CheckFolder(RunSession& session, const RunChoice& choice, const std::optional<QString>& reportFile);
 
 } // namespace lrf::cli

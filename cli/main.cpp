@@ -21,10 +21,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -135,7 +137,7 @@ int Run(const lrf::cli::Options& options) {
             !notice.isEmpty())
             PrintError(notice);
         if (options.checkOnly)
-            return lrf::cli::CheckFolder(session, choice);
+            return lrf::cli::CheckFolder(session, choice, options.reportFile);
         choice.checkFiles = options.checkAfterRun;
         if (const QString missing = MissingParent(choice.folderText); !missing.isEmpty()) {
             PrintError(u"lrf-export: a pasta "_s + missing +
@@ -156,9 +158,12 @@ int Run(const lrf::cli::Options& options) {
         const lrf::ExportResult& result = outcome.result;
         if (result.report)
             lrf::cli::PrintReport(*result.report);
-        if (result.filesFailed != 0)
-            return lrf::cli::kExitFileFailed;
-        return result.report ? lrf::cli::CheckExitCode(*result.report) : lrf::cli::kExitSuccess;
+        const int exitCode = result.filesFailed != 0 ? lrf::cli::kExitFileFailed
+                             : result.report         ? lrf::cli::CheckExitCode(*result.report)
+                                                     : lrf::cli::kExitSuccess;
+        if (result.report && options.reportFile)
+            return lrf::cli::SaveReportFile(*result.report, *options.reportFile, exitCode);
+        return exitCode;
     } catch (const lrf::FolderInUse& error) {
         sink.EraseProgress();
         PrintError(u"lrf-export: "_s + lrf::ErrorMessageText(error.what()));
@@ -177,12 +182,30 @@ int Run(const lrf::cli::Options& options) {
     }
 }
 
+// A PDF needs fonts, which only a QGuiApplication gives; every other run stays a QCoreApplication, which
+// needs no display. The PDF's platform draws on no screen: "offscreen" here, where the platform named by
+// default would open a display; Windows' own platform opens none.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const auto parsed = lrf::cli::ParseCommandLine(arguments);
+    const auto* options = std::get_if<lrf::cli::Options>(&parsed);
+    if (options == nullptr || !options->reportFile || !lrf::cli::IsPdfName(*options->reportFile))
+        return std::make_unique<QCoreApplication>(argc, argv);
+#ifndef _WIN32
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const lrf::TerminationSignals terminationSignals; // before the application object starts any thread
-    QCoreApplication application(argc, argv);
-    lrf::LoadQtTranslations(application);
+    const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
+    lrf::LoadQtTranslations(*application);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 

@@ -1,8 +1,10 @@
 # Sourced by ./lrf.sh screenshot once the build is done and the sample installation's Korv.ini lies beside
 # the executables (ROOT and BUILD are set): shows each window of the README's pictures on a virtual
-# screen and saves it in docs/: the main window, the folder chooser and the package information.
+# screen and saves it in docs/: the main window, the folder chooser, the package information, and the
+# conferência of the sample's second bimester for its first entity: the report window and the first page
+# of the PDF that lrf-export --relatorio writes.
 shot_fd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$shot_fd_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$shot_fd_file" >/dev/null 2>&1 &
 shot_xvfb=$!
 shot_program=""
 
@@ -63,6 +65,26 @@ if ! shot_take "$ROOT/docs/main-window.png" '"LRF TCE/MT - Vers' "$BUILD/bin/lrf
     "$BUILD/bin/window-pictures" chooser "$ROOT/sample" ||
   ! shot_take "$ROOT/docs/package-information.png" '"Package Information"' \
     "$BUILD/bin/window-pictures" package "$shot_database"; then
+  shot_stop
+  return 1
+fi
+
+# The files exported, checked and the report saved as the accountant would; 4 and 5 are verdicts, not
+# failures of the picture.
+shot_check=$BUILD/screenshot/conferencia/
+rm -rf "$BUILD/screenshot"
+mkdir -p "$BUILD/screenshot"
+shot_status=0
+"$BUILD/bin/lrf-export" --bimestre 2 --entidades 1 --saida "$shot_check" --conferencia \
+  --relatorio "$BUILD/screenshot/conferencia.pdf" >/dev/null || shot_status=$?
+if [ "$shot_status" -ne 0 ] && [ "$shot_status" -ne 4 ] && [ "$shot_status" -ne 5 ]; then
+  echo "lrf-export --conferencia --relatorio ended with code $shot_status" >&2
+  shot_stop
+  return 1
+fi
+pdftoppm -r 80 -png -f 1 -l 1 -singlefile "$BUILD/screenshot/conferencia.pdf" "$ROOT/docs/conferencia-pdf"
+echo "Saved $ROOT/docs/conferencia-pdf.png"
+if ! shot_take "$ROOT/docs/conferencia.png" '"Confer' "$BUILD/bin/window-pictures" conferencia "$shot_check"; then
   shot_stop
   return 1
 fi

@@ -407,9 +407,12 @@ private slots:
         QVERIFY(report != nullptr);
         QVERIFY(report->isVisible());
         QCOMPARE(report->windowTitle(), QStringLiteral("Conferência dos arquivos"));
-        QVERIFY(QFontInfo(report->Memo->font()).fixedPitch());
-        QVERIFY2(report->Memo->toPlainText().contains(QStringLiteral("\n    DED_ORCD.TXT: não foi criado: ")),
-                 qPrintable(report->Memo->toPlainText()));
+        QVERIFY2(report->findChild<QLabel*>(QStringLiteral("lblVeredito"))
+                     ->text()
+                     .startsWith(QStringLiteral("Os arquivos NÃO podem ser enviados")),
+                 qPrintable(report->lblVeredito->text()));
+        QVERIFY2(report->ReportText().contains(QStringLiteral("\n    DED_ORCD.TXT: não foi criado: ")),
+                 qPrintable(report->ReportText()));
         QCOMPARE(report->btnSalvar->text(), QStringLiteral("Salvar..."));
         report->btnFechar->click();
         QVERIFY(!report->isVisible());
@@ -421,11 +424,11 @@ private slots:
         QTRY_VERIFY(!window->Exporting());
         QVERIFY(!report->isVisible());
         auto* conferir = Find<QPushButton>(QStringLiteral("BitBtn2"));
-        QCOMPARE(conferir->text(), QStringLiteral("Co&nferir 0/0"));
+        QCOMPARE(conferir->text(), QStringLiteral("Co&nferir 0/0/0"));
         conferir->click();
         QVERIFY(report->isVisible());
-        QVERIFY2(report->Memo->toPlainText().contains(QStringLiteral("\nOs arquivos podem ser enviados.\n")),
-                 qPrintable(report->Memo->toPlainText()));
+        QVERIFY2(report->ReportText().contains(QStringLiteral("\nOs arquivos podem ser enviados.\n")),
+                 qPrintable(report->ReportText()));
 
         // Another bimester chosen after the run: the report is of that bimester, and is saved beside the
         // files.
@@ -433,19 +436,19 @@ private slots:
         Find<QComboBox>(QStringLiteral("cbBimestre"))->setCurrentIndex(2);
         conferir->click();
         QVERIFY(report->isVisible());
-        QVERIFY2(report->Memo->toPlainText().startsWith(
+        QVERIFY2(report->ReportText().startsWith(
                      QStringLiteral("Conferência dos arquivos - 3º bimestre de 2024\n")),
-                 qPrintable(report->Memo->toPlainText()));
-        QVERIFY(report->Memo->toPlainText().contains(QStringLiteral("\nBimestre: 3º (maio e junho)\n")));
+                 qPrintable(report->ReportText()));
+        QVERIFY(report->ReportText().contains(QStringLiteral("\nBimestre: 3º (maio e junho)\n")));
         QCOMPARE(report->SavePath(),
                  QString::fromStdString((root / "out" / "Conferencia_2024_3bim.txt").string()));
 
         // A file edited after the run is checked as it is now.
         std::ofstream(root / "out" / "DED_ORCD.TXT", std::ios::app) << "x";
         conferir->click();
-        QVERIFY2(report->Memo->toPlainText().contains(
+        QVERIFY2(report->ReportText().contains(
                      QStringLiteral("\n        linha 2: a linha não termina em \";\"\n")),
-                 qPrintable(report->Memo->toPlainText()));
+                 qPrintable(report->ReportText()));
     }
 
     // A check far from its end (a sparse file of a terabyte under REC_ORCD's name): the window stays

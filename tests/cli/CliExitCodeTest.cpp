@@ -17,7 +17,7 @@ namespace {
 
 const std::string kUsage = "Uso: lrf-export --bimestre N [--entidades C1,C2,...] "
                            "[--arquivos NOME1,NOME2,...|todos] [--saida PASTA] [--ini ARQUIVO] "
-                           "[--conferencia|--conferir]\n";
+                           "[--conferencia|--conferir [--relatorio ARQUIVO]]\n";
 
 fs::path Root() {
     return ScratchPath("cli");
