@@ -1,7 +1,5 @@
 #include "report/ReportDocument.h"
 
-#include "export/check/FileCheckContext.h" // MoneyDisplay: the amounts as the text form writes them
-
 #include <QColor>
 #include <QFont>
 #include <QPageLayout>

@@ -130,6 +130,10 @@ QString CauseLine(const CheckCause& cause);
 QString FindingLine(const CheckFinding& finding);
 QString FileStatusWord(const FileSummary& file); // "OK", or the gravest kind found
 
+namespace check {
+QString MoneyDisplay(Currency value); // 1.234,56: rounded to the cent, as every form of the report shows it
+}
+
 // Reads the wanted files from the folder and the database's figures through `connection`, inside the
 // snapshot the caller holds open, and runs every check. A statement the database refuses becomes an
 // error finding of the files it concerns; it does not end the check.

@@ -255,7 +255,6 @@ inline const QString kNoCategory = QStringLiteral("(sem categoria)");
 inline const QString kInternalNumber = QStringLiteral(" (número interno)");
 QString DayText(const QDate& date);    // "01/03/2024", or "sem data"
 QString KeyText(std::string_view key); // Windows-1252 bytes for display, control bytes escaped
-QString MoneyDisplay(Currency value);  // 1.234,56
 QString CentsDisplay(std::int64_t cents);
 Currency FromCents(std::int64_t cents);
 CheckFinding Finding(FileIndex file, QString text, QStringList rows = {});

@@ -781,7 +781,7 @@ constexpr CheckDefinition kChecks[] = {
      {Bit(kRecOrcd), Bit(kRecRzda), Bit(kDedOrcd), Bit(kDedRzda)},
      true,
      true},
-    {"W08", CheckKind::Pending, "Valores negativos; arquivo vazio", &NegativeOrEmpty, {kEachFile}},
+    {"W08", CheckKind::Observation, "Valores negativos; arquivo vazio", &NegativeOrEmpty, {kEachFile}},
     {"W09", CheckKind::Pending, "Linhas com o código vazio", &EmptyCodes, {kEachFile}},
 };
 

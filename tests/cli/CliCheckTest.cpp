@@ -112,16 +112,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AlteredCase{"Untouched", nullptr, 0,
                     "REC_ORCD.TXT: c\xC3\xB3"
-                    "digos diferentes no banco"},
+                    "digos diferentes na contabilidade"},
         AlteredCase{"AmountChanged",
                     [](const fs::path& out) { Replace(out / "REC_ORCD.TXT", "1000,00", "1000,10"); }, 4,
                     "REC_ORCD.TXT: 1 diferen\xC3\xA7"
-                    "a(s) em rela\xC3\xA7\xC3\xA3o ao banco"},
+                    "a(s) em rela\xC3\xA7\xC3\xA3o \xC3\xA0 contabilidade"},
         AlteredCase{
             "LineRemoved",
             [](const fs::path& out) { Replace(out / "DED_ORCD.TXT", "9.7.2.1.02.00;-25,50;\r\n", ""); }, 4,
             "DED_ORCD.TXT: 1 diferen\xC3\xA7"
-            "a(s) em rela\xC3\xA7\xC3\xA3o ao banco"},
+            "a(s) em rela\xC3\xA7\xC3\xA3o \xC3\xA0 contabilidade"},
         AlteredCase{"LineEndChanged",
                     [](const fs::path& out) { Replace(out / "DED_ORCD.TXT", ";\r\n", ";\n"); }, 4,
                     "DED_ORCD.TXT: 1 linha(s) fora do formato do arquivo"},
@@ -176,20 +176,20 @@ INSTANTIATE_TEST_SUITE_P(
             [](const fs::path& out) { fs::remove_all(out), fs::create_directories(out); },
             4,
             {"    REC_RZDA.TXT: o arquivo não está na pasta",
-             "E04 -     Linhas e valores iguais aos do banco",
+             "E04 -              Linhas e valores iguais aos da contabilidade",
              "    não conferido: falta DED_ORCD.TXT, DED_RZDA.TXT, DES_ORCD.TXT, DES_RZDA.TXT, DFS_ORCD.TXT, "
              "DFS_RZDA.TXT, DSO_ORCD.TXT, DSA_ORCD.TXT, REC_ORCD.TXT, REC_RZDA.TXT",
-             "Os arquivos NÃO podem ser enviados: não foram lidos DED_ORCD.TXT, DED_RZDA.TXT, DES_ORCD.TXT, "
+             "Os arquivos NÃO podem ser enviados: 10 erro(s); não foram lidos DED_ORCD.TXT, DED_RZDA.TXT, "
+             "DES_ORCD.TXT, "
              "DES_RZDA.TXT, DFS_ORCD.TXT, DFS_RZDA.TXT, DSO_ORCD.TXT, DSA_ORCD.TXT, REC_ORCD.TXT, "
-             "REC_RZDA.TXT; corrija os erros abaixo e exporte de novo."}},
+             "REC_RZDA.TXT. Corrija-os e exporte de novo."}},
         FolderCase{"Missing",
                    "REC_ORCD",
                    [](const fs::path& out) { fs::remove_all(out); },
                    4,
                    {"    REC_ORCD.TXT: o arquivo não está na pasta",
-                    "E01 ERRO  Arquivo íntegro: bytes gravados, fim de "
-                    "linha, campos e valores",
-                    "E04 -     Linhas e valores iguais aos do banco",
+                    "E01 ERRO (1)       Arquivo íntegro: bytes gravados, fim de linha, campos e valores",
+                    "E04 -              Linhas e valores iguais aos da contabilidade",
                     "    não conferido: falta REC_ORCD.TXT"}},
         // Two of ten: the other eight are errors, and what compares them says what it lacked.
         FolderCase{
@@ -207,11 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path&) {},
                    0,
                    {"Exercício: 2024", "Bimestre: 2º (março e abril)", "Entidades: 1 - PREFEITURA",
-                    "E03 -     Chaves iguais entre orçado e realizado",
+                    "E03 -              Códigos iguais entre orçado e realizado",
                     "    não conferido: falta REC_RZDA.TXT",
-                    "W01 -     Orçado e executado iguais por categoria e por função",
+                    "W01 -              Orçado e executado iguais por categoria e por função",
                     "    não conferido: falta DES_ORCD.TXT, DES_RZDA.TXT, DFS_ORCD.TXT, DFS_RZDA.TXT",
-                    "Os arquivos podem ser enviados; veja antes os avisos abaixo."}},
+                    "Os arquivos podem ser enviados; veja as 1 observação(ões)."}},
         FolderCase{
             "Directory",
             "REC_ORCD,DED_ORCD",
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             4,
             {"    REC_ORCD.TXT: há uma pasta com este nome no lugar do arquivo",
-             "Os arquivos NÃO podem ser enviados: não foram lidos REC_ORCD.TXT; corrija os erros abaixo e "
+             "Os arquivos NÃO podem ser enviados: 1 erro(s); não foram lidos REC_ORCD.TXT. Corrija-os e "
              "exporte de novo."}},
         // Opened without waiting for a writer, and refused.
         FolderCase{"Fifo",
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& out) { fs::permissions(out / "REC_ORCD.TXT", fs::perms::none); },
                    ::geteuid() == 0 ? 0 : 4,
                    {::geteuid() == 0
-                        ? "E01 OK    Arquivo íntegro: bytes gravados, fim de linha, campos e valores"
+                        ? "E01 OK             Arquivo íntegro: bytes gravados, fim de linha, campos e valores"
                         : "    REC_ORCD.TXT: o arquivo não pôde ser lido: Permission denied"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -405,7 +405,7 @@ TEST(CliCheckTest, ConferenciaWithAnErrorIsExitCodeFour) {
                        (folder / "out").string(), "--ini", (folder / "Korv.ini").string(), "--conferencia"});
     EXPECT_EQ(run.exitCode, 4) << run.out << run.err;
     EXPECT_NE(run.out.find("2 arquivo(s) criado(s) com sucesso!\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\n    DSO_ORCD.TXT: chaves repetidas ou faltando\n        falta a linha 1.11"),
+    EXPECT_NE(run.out.find("\n    DSO_ORCD.TXT: códigos repetidos ou faltando\n        falta a linha 1.11"),
               std::string::npos)
         << run.out;
 }
@@ -467,8 +467,7 @@ TEST_P(CliDatabaseFaultTest, FilesItFeedsAreNotChecked) {
               std::string::npos)
         << outcome.out;
     EXPECT_EQ(outcome.out.find("\nOs arquivos podem ser enviados"), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find("\nOs arquivos N\xC3\x83O podem ser enviados: corrija os erros abaixo"),
-              std::string::npos)
+    EXPECT_NE(outcome.out.find("\nOs arquivos N\xC3\x83O podem ser enviados: "), std::string::npos)
         << outcome.out;
 }
 
@@ -500,7 +499,7 @@ TEST(CliCheckTest, ConferirAndConferenciaTogetherIsUsage) {
     EXPECT_NE(run.err.find("--conferir"), std::string::npos) << run.err;
 }
 
-// The sample installation: every bimester's files pass every error check.
+// The sample installation, as korv-sample makes it.
 class CliSampleTest : public ::testing::TestWithParam<int> {};
 
 const std::string& SampleIni() {
@@ -516,15 +515,44 @@ const std::string& SampleIni() {
     return ini;
 }
 
-TEST_P(CliSampleTest, NoErrorCheckFails) {
+// The files equal the accounting, which holds what the court will point out: pendências, no error, 5.
+TEST_P(CliSampleTest, PendenciasAndNoError) {
     const int bimester = GetParam();
     const fs::path out = ScratchPath("cli_check_sample_out") / std::to_string(bimester);
     fs::remove_all(out);
     fs::create_directories(out.parent_path());
     const Outcome run = RunExportTool({"--bimestre", std::to_string(bimester), "--saida", out.string(),
                                        "--ini", SampleIni(), "--conferencia"});
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 5) << run.out << run.err;
     EXPECT_NE(run.out.find("\nErros: 0 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nOs arquivos conferem com a contabilidade, mas ela tem "), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\nO que corrigir\n"), std::string::npos) << run.out;
+}
+
+// The sample's second bimester with its pendências mended in the accounting, as the accountant would:
+// the ficha given its category, the FUNDEB deductions posted in months without their revenue reversed.
+// What is left is an observação, and the files may go.
+TEST(CliSampleMendedTest, MayBeSent) {
+    const fs::path folder = ScratchPath("cli_check_sample_mended");
+    fs::remove_all(folder);
+    fs::copy(fs::path(SampleIni()).parent_path(), folder, fs::copy_options::recursive);
+    WriteBytes(folder / "Korv.ini", "[KORV]\r\nano=2024\r\nCaminho_Base_Dados=" + folder.string() + "/\r\n");
+    {
+        auto db = tools::DatabaseWriter::Attach((folder / "ARQ2024" / "KORV2024.FDB").string());
+        db.ExecuteAll({"UPDATE DESDIS SET CATEC = '3.3.90.39.00' WHERE FICHA = 203",
+                       "DELETE FROM RECEIT WHERE DTLAN BETWEEN '2024-03-01' AND '2024-04-30' AND FICHA IN "
+                       "(SELECT FICHA FROM RECDIS WHERE CODRE IN ('9722.01.01', '9722.01.02'))"});
+    }
+    const fs::path out = folder / "out";
+    const Outcome run = RunExportTool({"--bimestre", "2", "--saida", out.string(), "--ini",
+                                       (folder / "Korv.ini").string(), "--conferencia"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nErros: 0   Pendências: 0   Observações: 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nOs arquivos podem ser enviados; veja as 1 observação(ões).\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("\nO que corrigir\n"), std::string::npos) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bimesters, CliSampleTest, ::testing::Range(1, 7));

@@ -332,7 +332,7 @@ TEST(CliOutputTest, ARunStartsWithItsContext) {
     const std::string first = log.substr(0, log.find('\n') + 1);
     const std::regex line(
         "Exporta\xC3\xA7\xC3\xA3o de (\\d\\d/\\d\\d/\\d{4}) \\d\\d:\\d\\d:\\d\\d - 2\xC2\xBA bimestre "
-        "\\(mar\xC3\xA7o e abril\\) de 2024 - entidades: 1, 2 - pasta: (.*)\n");
+        "\\(mar\xC3\xA7o e abril\\) de 2024 - entidades: 1 - PREFEITURA, 2 - C\xC3\x82MARA - pasta: (.*)\n");
     std::smatch parts;
     ASSERT_TRUE(std::regex_match(first, parts, line)) << first;
     EXPECT_EQ(parts[2].str(), out.string() + "/");
