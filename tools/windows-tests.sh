@@ -196,6 +196,9 @@ windows_tests() (
   # build. C: is the prefix's own. The tests may write on both.
   mkdir -p "$WINDOWS_BUILD/drive-k"
   ln -sfn "$WINDOWS_BUILD/drive-k" "$WINEPREFIX/dosdevices/k:"
+  # Regional settings whose decimal symbol is not Brazil's comma.
+  (unset DISPLAY; windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d . /f) \
+    >/dev/null
   local status=0
   (unset DISPLAY; cd "$WINDOWS_BUILD" && LRF_TEST_DRIVES=CK timeout 1200 ctest --output-on-failure) || status=$?
   timeout 30 wineserver -k 2>/dev/null || true
