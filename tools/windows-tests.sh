@@ -203,6 +203,13 @@ windows_tests() (
   (unset DISPLAY; cd "$WINDOWS_BUILD" && LRF_TEST_DRIVES=CK timeout 1200 ctest --output-on-failure) || status=$?
   timeout 30 wineserver -k 2>/dev/null || true
   [ "$status" -eq 0 ] || exit "$status"
+  # The prefix's locale (en-US) has a point of its own: a comma there must come from the user's choice.
+  (unset DISPLAY
+   windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
+   cd "$WINDOWS_BUILD" && windows_wine 120 bin/test_export.exe --gtest_brief=1 \
+     --gtest_filter='DecimalFromRegionalSettings*') >"$WINDOWS_BUILD/regional-comma.log" 2>&1 ||
+    { cat "$WINDOWS_BUILD/regional-comma.log" >&2; exit 1; }
+  echo "  regional settings: the decimal symbol \".\" (with the notice) and \",\" over an en-US locale"
   windows_installation
   (unset DISPLAY; windows_cli_tests)
   (unset DISPLAY; windows_installer_test)
