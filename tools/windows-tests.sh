@@ -98,6 +98,13 @@ windows_installer() {
 windows_wine_environment() {
   export WINEPREFIX=$WINDOWS_BUILD/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" LC_ALL=C.UTF-8
   unset WAYLAND_DISPLAY
+  # The build's programs find Qt's DLLs and the compiler's where they were installed; the folder a user
+  # gets has them beside the programs.
+  local file dirs="Z:$WINDOWS_QT/bin"
+  for file in "${WINDOWS_RUNTIME_FILES[@]}"; do
+    dirs+=";Z:$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$file")")")"
+  done
+  export WINEPATH=$dirs
   if [ ! -d "$WINEPREFIX/dosdevices" ]; then
     echo "Creating Wine's prefix in $WINEPREFIX"
     (unset DISPLAY; timeout 300 wine wineboot --init) >"$WINDOWS_BUILD/wineboot.log" 2>&1
@@ -211,8 +218,8 @@ windows_tests() (
     { cat "$WINDOWS_BUILD/regional-comma.log" >&2; exit 1; }
   echo "  regional settings: the decimal symbol \".\" (with the notice) and \",\" over an en-US locale"
   windows_installation
-  (unset DISPLAY; windows_cli_tests)
-  (unset DISPLAY; windows_installer_test)
+  (unset DISPLAY WINEPATH; windows_cli_tests)
+  (unset DISPLAY WINEPATH; windows_installer_test)
   echo "Windows build and checks under Wine: $((SECONDS - start)) s"
 )
 
@@ -246,11 +253,10 @@ windows_pictures() (
   for _ in $(seq 50); do [ -s "$fd_file" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$fd_file")"
   {
-    (cd "$WINDOWS_INSTALLED" && timeout 120 wine ./lrf-tce.exe >/dev/null 2>&1 &)
+    (unset WINEPATH; cd "$WINDOWS_INSTALLED" && timeout 120 wine ./lrf-tce.exe >/dev/null 2>&1 &)
     windows_picture "$ROOT/docs/windows-startup-failure.png" '"Erro na Base de Dados"'
     timeout 30 wineserver -k || true
-    (export WINEPATH=$WINDOWS_QT/bin
-     timeout 120 wine "$WINDOWS_BUILD/bin/window-pictures.exe" package 'C:\KORV_8\ARQ2024\KORV2024.FDB' \
+    (timeout 120 wine "$WINDOWS_BUILD/bin/window-pictures.exe" package 'C:\KORV_8\ARQ2024\KORV2024.FDB' \
        >/dev/null 2>&1 &)
     windows_picture "$ROOT/docs/windows-package-information.png" '"Package Information"'
   } || status=$?
