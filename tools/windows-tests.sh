@@ -8,7 +8,7 @@
 # Wine's prefix stays in build-windows/. Every Wine command runs under a time limit, and the prefix's
 # server is stopped after each: a Wine left running has been seen to spin and grow without end.
 source "$ROOT/tools/windows-qt.sh"
-WINDOWS_PACKAGES=(wine64 wine nsis xvfb xauth imagemagick x11-utils "${WINDOWS_QT_PACKAGES[@]}")
+WINDOWS_PACKAGES=(wine64 wine nsis xvfb xauth imagemagick x11-utils xdotool "${WINDOWS_QT_PACKAGES[@]}")
 WINDOWS_BUILD=$ROOT/build-windows
 WINDOWS_DEPLOY=$WINDOWS_BUILD/lrf-tce
 
@@ -236,6 +236,7 @@ windows_picture() {
     return 1
   fi
   sleep 2
+  [ "$file" = /dev/null ] && return 0
   import -window "$window" "$file"
   echo "Saved $file"
 }
@@ -254,6 +255,9 @@ windows_pictures() (
   export DISPLAY=":$(head -n1 "$fd_file")"
   {
     (unset WINEPATH; cd "$WINDOWS_INSTALLED" && timeout 120 wine ./lrf-tce.exe >/dev/null 2>&1 &)
+    # The reason is the box's detailed text: the button after OK shows it.
+    windows_picture /dev/null '"Erro na Base de Dados"'
+    xdotool search --name '^Erro na Base de Dados$' windowfocus --sync key Tab key space
     windows_picture "$ROOT/docs/windows-startup-failure.png" '"Erro na Base de Dados"'
     timeout 30 wineserver -k || true
     (timeout 120 wine "$WINDOWS_BUILD/bin/window-pictures.exe" package 'C:\KORV_8\ARQ2024\KORV2024.FDB' \
