@@ -159,7 +159,7 @@ windows_cli_tests() {
   local version
   version=$(windows_version)
   windows_expect_run --version 0 "lrf-export $version" --version
-  windows_expect_run --help 0 $'--bimestre=N\n--conferir\nbimestre de refer' --help
+  windows_expect_run --help 0 $'--bimestre N\n--conferir\nbimestre de refer' --help
   windows_expect_run "without --bimestre" 64 'lrf-export: ' --saida=C:\\saida
   windows_expect_run "--bimestre=7" 64 '--bimestre' --bimestre=7
   windows_expect_run "unknown file" 64 'XYZ' --bimestre=1 --arquivos=XYZ
