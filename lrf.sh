@@ -8,6 +8,9 @@
 #   ./lrf.sh screenshot  save the README's pictures of the windows under Xvfb (docs/*.png)
 #   ./lrf.sh bench       time an export of a large sample installation against isql
 #   ./lrf.sh package     build the Debian package build/lrf-tce_<version>_amd64.deb and check it with lintian
+#   ./lrf.sh windows     build Qt for Windows once per machine, both programs for Windows and the
+#                        installer build-windows/lrf-tce-<version>-setup.exe
+#   ./lrf.sh windows-screenshot  save the Windows pictures under Wine and Xvfb (docs/windows-*.png)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -148,7 +151,23 @@ case "$cmd" in
     make_sample
     source "$ROOT/tools/screenshot.sh"
     ;;
+  windows)
+    source "$ROOT/tools/windows-tests.sh"
+    PACKAGES=("${WINDOWS_PACKAGES[@]}" cmake libgtest-dev)
+    install_missing
+    windows_build
+    windows_deploy
+    windows_installer
+    ;;
+  windows-screenshot)
+    source "$ROOT/tools/windows-tests.sh"
+    PACKAGES=("${WINDOWS_PACKAGES[@]}" cmake libgtest-dev)
+    install_missing
+    windows_build
+    windows_deploy
+    windows_pictures
+    ;;
   *)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
     exit 64 ;;
 esac

@@ -65,8 +65,32 @@ std::string SeparatorHint(const std::filesystem::path& file, const std::string& 
            Utf8FromSettingsText(databasePath) + ": termine o valor com a barra\n";
 }
 
+// The client library the driver could not load, as its message quotes it; empty for any other message.
+std::string MissingClient(std::string_view engineText) {
+    constexpr std::string_view kLead = "Cannot load the client library \"";
+    const std::size_t start = engineText.find(kLead);
+    if (start == std::string_view::npos)
+        return {};
+    const std::size_t from = start + kLead.size();
+    const std::size_t end = engineText.find('"', from);
+    return end == std::string_view::npos ? std::string() : std::string(engineText.substr(from, end - from));
+}
+
 // The engine's refusals an operator meets, each with what to do about it.
-std::string EngineExplanation(std::string_view engineText, const std::string& databasePath) {
+std::string EngineExplanation(std::string_view engineText, const std::string& databasePath,
+                              const std::filesystem::path& settingsFile) {
+    if (const std::string client = MissingClient(engineText); !client.empty()) {
+        // The accounting system installs the client; a DLL key may name another one, or misname it.
+        const std::string named = ReadProfileSection(settingsFile, kSection).Value("DLL", "");
+        const std::string key =
+            Trimmed(named, " \t").empty()
+                ? std::string()
+                : ", que a chave DLL de " + Utf8FromPath(ShownFile(settingsFile)) + " nomeia,";
+        return "o cliente do Firebird " + client + key +
+               " não foi encontrado: instale neste computador o cliente do Firebird 3 de 64 bits, o "
+               "mesmo que o KORV usa" +
+               (key.empty() ? std::string() : std::string(", ou corrija a chave DLL")) + "\n";
+    }
     if (Contains(engineText, "Database already opened with engine instance"))
         return "o banco de dados está aberto por outro programa neste computador, e o Firebird embutido "
                "não o divide: para usá-lo junto com outro programa, use a instalação com servidor "
@@ -97,7 +121,7 @@ std::string ExplainedProbeFailure(const std::filesystem::path& settingsFile, con
     if (std::string fault = SettingsFault(settingsFile); !fault.empty())
         return fault;
     const std::string engine = Utf8FromSettingsText(engineText);
-    if (std::string explanation = EngineExplanation(engine, databasePath); !explanation.empty())
+    if (std::string explanation = EngineExplanation(engine, databasePath, settingsFile); !explanation.empty())
         return explanation + engine;
     return SeparatorHint(settingsFile, databasePath) + engine;
 }

@@ -1,31 +1,271 @@
-# Sourced by lrf.sh: the Windows build of the layers that need no Qt (settings/, database/ with the
-# driver module dbexpida.dll) and their tests, cross-built with mingw-w64 and run under Wine.
-# Everything, Wine's prefix included, stays in build-windows/.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wine)
+# Sourced by lrf.sh: the whole program for Windows, cross-built with mingw-w64 against Qt for Windows
+# (tools/windows-qt.sh), its tests under Wine, the folder a user gets and its installer.
+#   windows_build      Qt when this machine has none yet, then both programs and the tests (build-windows/)
+#   windows_deploy     build-windows/lrf-tce/: the programs with Qt's and the compiler's DLLs beside them
+#   windows_installer  build-windows/lrf-tce-<version>-setup.exe (NSIS)
+#   windows_tests      all of the above, then the tests under Wine: ctest, lrf-export, the installer
+#   windows_pictures   docs/windows-*.png under Wine and Xvfb
+# Wine's prefix stays in build-windows/. Every Wine command runs under a time limit, and the prefix's
+# server is stopped after each: a Wine left running has been seen to spin and grow without end.
+source "$ROOT/tools/windows-qt.sh"
+WINDOWS_PACKAGES=(wine64 wine nsis xvfb xauth imagemagick x11-utils xdotool "${WINDOWS_QT_PACKAGES[@]}")
+WINDOWS_BUILD=$ROOT/build-windows
+WINDOWS_DEPLOY=$WINDOWS_BUILD/lrf-tce
+
+# What the programs load, as windeployqt would copy it (relative to Qt's prefix).
+WINDOWS_QT_FILES=(bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll
+                  plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll)
+WINDOWS_RUNTIME_FILES=(libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+
+windows_build() {
+  windows_qt
+  local fresh=()
+  # A build folder configured without this Qt keeps the old link flags in its cache.
+  if [ -f "$WINDOWS_BUILD/CMakeCache.txt" ] &&
+     ! grep -qxF "LRF_WINDOWS_QT:UNINITIALIZED=$WINDOWS_QT" "$WINDOWS_BUILD/CMakeCache.txt"; then
+    fresh=(--fresh)
+  fi
+  cmake "${fresh[@]}" -S "$ROOT" -B "$WINDOWS_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLRF_WINDOWS_QT="$WINDOWS_QT" -DLRF_WITH_QT=ON \
+        -DLRF_WITH_FIREBIRD_CLIENT=OFF -DLRF_WARNINGS_AS_ERRORS=ON \
+        -DLRF_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
+  cmake --build "$WINDOWS_BUILD" -j"$(nproc)"
+}
+
+windows_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD/CMakeCache.txt"
+}
+
+windows_deploy() {
+  local file found
+  rm -rf "$WINDOWS_DEPLOY"
+  mkdir -p "$WINDOWS_DEPLOY/platforms" "$WINDOWS_DEPLOY/styles" "$WINDOWS_DEPLOY/translations" \
+           "$WINDOWS_DEPLOY/docs"
+  cp "$WINDOWS_BUILD/bin/lrf-tce.exe" "$WINDOWS_BUILD/bin/lrf-export.exe" "$WINDOWS_BUILD/bin/dbexpida.dll" \
+     "$WINDOWS_DEPLOY/"
+  for file in "${WINDOWS_QT_FILES[@]}"; do
+    case $file in
+      plugins/*) cp "$WINDOWS_QT/$file" "$WINDOWS_DEPLOY/${file#plugins/}" ;;
+      *) cp "$WINDOWS_QT/$file" "$WINDOWS_DEPLOY/" ;;
+    esac
+  done
+  for file in "${WINDOWS_RUNTIME_FILES[@]}"; do
+    found=$(x86_64-w64-mingw32-g++-posix -print-file-name="$file")
+    [ -f "$found" ] || { echo "The compiler has no $file" >&2; return 1; }
+    cp "$found" "$WINDOWS_DEPLOY/"
+  done
+  find "$WINDOWS_DEPLOY" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+  # Qt's own buttons and dialogs in Portuguese; the .qm files are the same on every system.
+  cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$WINDOWS_DEPLOY/translations/"
+  # Qt looks for its plugins and translations from here, not from the folder it was built in.
+  printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$WINDOWS_DEPLOY/qt.conf"
+  cp "$ROOT/README.md" "$WINDOWS_DEPLOY/"
+  cp "$ROOT"/docs/*.md "$WINDOWS_DEPLOY/docs/"
+  cp "$ROOT"/docs/*.png "$WINDOWS_DEPLOY/docs/"
+  echo "Windows folder: $WINDOWS_DEPLOY ($(du -sm "$WINDOWS_DEPLOY" | cut -f1) MB)"
+}
+
+# The installer installs exactly the deployed files and its uninstaller removes exactly those: a folder
+# shared with the accounting system keeps its Korv.ini and everything else.
+windows_installer() {
+  local setup list unlist path
+  setup=$WINDOWS_BUILD/lrf-tce-$(windows_version)-setup.exe
+  list=$WINDOWS_BUILD/installer-files.nsh
+  unlist=$WINDOWS_BUILD/installer-unfiles.nsh
+  : >"$list"
+  : >"$unlist"
+  while IFS= read -r path; do
+    path=${path#./}
+    if [ -d "$WINDOWS_DEPLOY/$path" ]; then
+      echo "CreateDirectory \"\$INSTDIR\\${path//\//\\}\"" >>"$list"
+    else
+      echo "SetOutPath \"\$INSTDIR$(dirname "$path" | sed 's#^\.$##; s#^.#\\&#; s#/#\\#g')\"" >>"$list"
+      echo "File \"$WINDOWS_DEPLOY/$path\"" >>"$list"
+      echo "Delete \"\$INSTDIR\\${path//\//\\}\"" >>"$unlist"
+    fi
+  done < <(cd "$WINDOWS_DEPLOY" && find . -mindepth 1 | sort)
+  while IFS= read -r path; do
+    echo "RMDir \"\$INSTDIR\\${path//\//\\}\"" >>"$unlist"
+  done < <(cd "$WINDOWS_DEPLOY" && find . -mindepth 1 -type d | sed 's#^\./##' | sort -r)
+  rm -f "$setup"
+  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$(windows_version)" -DOUTFILE="$setup" -DFILES="$list" \
+           -DUNFILES="$unlist" "$ROOT/packaging/windows/lrf-tce.nsi" >"$WINDOWS_BUILD/makensis.log" 2>&1 ||
+    { cat "$WINDOWS_BUILD/makensis.log" >&2; return 1; }
+  echo "Installer: $setup ($(du -m "$setup" | cut -f1) MB)"
+}
+
+# Wine's settings for every run; the prefix is made on first use.
+windows_wine_environment() {
+  export WINEPREFIX=$WINDOWS_BUILD/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" LC_ALL=C.UTF-8
+  unset WAYLAND_DISPLAY
+  # The build's programs find Qt's DLLs and the compiler's where they were installed; the folder a user
+  # gets has them beside the programs.
+  local file dirs="Z:$WINDOWS_QT/bin"
+  for file in "${WINDOWS_RUNTIME_FILES[@]}"; do
+    dirs+=";Z:$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$file")")")"
+  done
+  export WINEPATH=$dirs
+  if [ ! -d "$WINEPREFIX/dosdevices" ]; then
+    echo "Creating Wine's prefix in $WINEPREFIX"
+    (unset DISPLAY; timeout 300 wine wineboot --init) >"$WINDOWS_BUILD/wineboot.log" 2>&1
+    timeout 60 wineserver -w
+  fi
+}
+
+# windows_wine SECONDS PROGRAM [ARGUMENTS...]: the program under Wine, then Wine's server stopped.
+windows_wine() {
+  local limit=$1 status=0
+  shift
+  timeout "$limit" wine "$@" || status=$?
+  timeout 30 wineserver -k 2>/dev/null || true
+  return "$status"
+}
+
+# The folder as a user installs it, at drive C: under a name with accents, and an accounting
+# installation at C:\KORV_8\ whose Korv.ini (Windows-1252, beside the programs) names a client that
+# this machine does not have.
+windows_installation() {
+  local drive=$WINEPREFIX/drive_c
+  WINDOWS_INSTALLED="$drive/Instalação São João"
+  rm -rf "$WINDOWS_INSTALLED" "$drive/KORV_8"
+  cp -r "$WINDOWS_DEPLOY" "$WINDOWS_INSTALLED"
+  mkdir -p "$drive/KORV_8/ARQ2024"
+  printf 'KORV\r\n' >"$drive/KORV_8/ARQ2024/KORV2024.FDB"
+  printf '[KORV]\r\nano=2024\r\nCaminho_Base_Dados=C:\\KORV_8\\\r\nDLL=fbclient.dll\r\nEntidade=Prefeitura de S\xe3o Jo\xe3o\r\n' \
+    >"$WINDOWS_INSTALLED/Korv.ini"
+}
+
+# expect_run NAME CODE WORDS ARGUMENTS...: lrf-export.exe from the installation folder; its exit code
+# and words its output must hold (WORDS: lines, empty for none).
+windows_expect_run() {
+  local name=$1 code=$2 words=$3 status=0 out word
+  shift 3
+  out=$(cd "$WINDOWS_INSTALLED" && windows_wine 120 ./lrf-export.exe "$@" 2>&1) || status=$?
+  if [ "$status" -ne "$code" ]; then
+    printf 'lrf-export %s: exit code %s, expected %s\n%s\n' "$name" "$status" "$code" "$out" >&2
+    return 1
+  fi
+  while IFS= read -r word; do
+    [ -z "$word" ] && continue
+    if [[ $out != *"$word"* ]]; then
+      printf 'lrf-export %s: no "%s" in\n%s\n' "$name" "$word" "$out" >&2
+      return 1
+    fi
+  done <<<"$words"
+  echo "  lrf-export $name: ok"
+}
+
+windows_cli_tests() {
+  local version
+  version=$(windows_version)
+  windows_expect_run --version 0 "lrf-export $version" --version
+  windows_expect_run --help 0 $'--bimestre N\n--conferir\nbimestre de refer' --help
+  windows_expect_run "without --bimestre" 64 'lrf-export: ' --saida=C:\\saida
+  windows_expect_run "--bimestre=7" 64 '--bimestre' --bimestre=7
+  windows_expect_run "unknown file" 64 'XYZ' --bimestre=1 --arquivos=XYZ
+  windows_expect_run "missing client" 3 \
+    $'Base de Dados do sistema não encontrada\no cliente do Firebird fbclient.dll, que a chave DLL de C:\\Instalação São João\\Korv.ini nomeia, não foi encontrado\nCannot load the client library "fbclient.dll"' \
+    --bimestre=1
+}
+
+# Installed silently, the installed lrf-export run, uninstalled silently: nothing may be left.
+windows_installer_test() {
+  local setup target=$WINEPREFIX/drive_c/lrf-instalado
+  setup=$WINDOWS_BUILD/lrf-tce-$(windows_version)-setup.exe
+  rm -rf "$target"
+  windows_wine 120 "$setup" /S '/D=C:\lrf-instalado'
+  [ -f "$target/lrf-export.exe" ] || { echo "The installer put no lrf-export.exe in $target" >&2; return 1; }
+  local out
+  out=$(windows_wine 60 "$target/lrf-export.exe" --version)
+  [[ $out == "lrf-export $(windows_version)"* ]] || { echo "Installed lrf-export: $out" >&2; return 1; }
+  # The uninstaller copies itself away and returns at once; the server's end is its end.
+  timeout 120 wine "$target/Desinstalar.exe" /S
+  timeout 120 wineserver -w
+  local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/LRF TCE-MT"
+  if [ -e "$target" ] || [ -e "$menu" ]; then
+    echo "The uninstaller left:" >&2
+    find "$target" "$menu" >&2 2>/dev/null || true
+    return 1
+  fi
+  echo "  installer: installed, ran lrf-export --version, uninstalled, nothing left"
+}
 
 # In a subshell of its own: Wine's variables stay out of the caller.
 windows_tests() (
   set -euo pipefail
-  start=$SECONDS
-  build=$ROOT/build-windows
-  cmake -S "$ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLRF_WITH_QT=OFF -DLRF_WITH_FIREBIRD_CLIENT=OFF \
-        -DLRF_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
-  cmake --build "$build" -j"$(nproc)"
-
-  export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  unset DISPLAY WAYLAND_DISPLAY
-  if [ ! -d "$WINEPREFIX/dosdevices" ]; then
-    echo "Creating Wine's prefix in $WINEPREFIX"
-    wine wineboot --init >"$build/wineboot.log" 2>&1
-  fi
+  local start=$SECONDS
+  windows_build
+  windows_deploy
+  windows_installer
+  windows_wine_environment
+  echo "Windows checks under Wine:"
   # K: stands for a server installation's folder mapped on this machine: a scratch folder of the
   # build. C: is the prefix's own. The tests may write on both.
-  mkdir -p "$build/drive-k"
-  ln -sfn "$build/drive-k" "$WINEPREFIX/dosdevices/k:"
-  status=0
-  (cd "$build" && LRF_TEST_DRIVES=CK ctest --output-on-failure) || status=$?
-  wineserver -w
-  echo "Windows build and tests under Wine: $((SECONDS - start)) s"
-  exit $status
+  mkdir -p "$WINDOWS_BUILD/drive-k"
+  ln -sfn "$WINDOWS_BUILD/drive-k" "$WINEPREFIX/dosdevices/k:"
+  # Regional settings whose decimal symbol is not Brazil's comma.
+  (unset DISPLAY; windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d . /f) \
+    >/dev/null
+  local status=0
+  (unset DISPLAY; cd "$WINDOWS_BUILD" && LRF_TEST_DRIVES=CK timeout 1200 ctest --output-on-failure) || status=$?
+  timeout 30 wineserver -k 2>/dev/null || true
+  [ "$status" -eq 0 ] || exit "$status"
+  # The prefix's locale (en-US) has a point of its own: a comma there must come from the user's choice.
+  (unset DISPLAY
+   windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
+   cd "$WINDOWS_BUILD" && windows_wine 120 bin/test_export.exe --gtest_brief=1 \
+     --gtest_filter='DecimalFromRegionalSettings*') >"$WINDOWS_BUILD/regional-comma.log" 2>&1 ||
+    { cat "$WINDOWS_BUILD/regional-comma.log" >&2; exit 1; }
+  echo "  regional settings: the decimal symbol \".\" (with the notice) and \",\" over an en-US locale"
+  windows_installation
+  (unset DISPLAY WINEPATH; windows_cli_tests)
+  (unset DISPLAY WINEPATH; windows_installer_test)
+  echo "Windows build and checks under Wine: $((SECONDS - start)) s"
+)
+
+# windows_picture FILE TITLE-PATTERN: waits for a window whose title matches and saves its picture.
+windows_picture() {
+  local file=$1 title=$2 window=""
+  for _ in $(seq 150); do
+    window=$(xwininfo -root -tree 2>/dev/null | awk -v title="$title" '$0 ~ title {print $1; exit}')
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    echo "No window \"$title\" appeared" >&2
+    return 1
+  fi
+  sleep 2
+  [ "$file" = /dev/null ] && return 0
+  import -window "$window" "$file"
+  echo "Saved $file"
+}
+
+# The start-up failure box of the installed program without a Firebird client, and the package
+# information window with the driver loaded (the connection then fails for want of a client).
+windows_pictures() (
+  set -euo pipefail
+  windows_wine_environment
+  windows_installation
+  local fd_file xvfb status=0
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$fd_file" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$fd_file")"
+  {
+    (unset WINEPATH; cd "$WINDOWS_INSTALLED" && timeout 120 wine ./lrf-tce.exe >/dev/null 2>&1 &)
+    # The reason is the box's detailed text: the button after OK shows it.
+    windows_picture /dev/null '"Erro na Base de Dados"'
+    xdotool search --name '^Erro na Base de Dados$' windowfocus --sync key Tab key space
+    windows_picture "$ROOT/docs/windows-startup-failure.png" '"Erro na Base de Dados"'
+    timeout 30 wineserver -k || true
+    (timeout 120 wine "$WINDOWS_BUILD/bin/window-pictures.exe" package 'C:\KORV_8\ARQ2024\KORV2024.FDB' \
+       >/dev/null 2>&1 &)
+    windows_picture "$ROOT/docs/windows-package-information.png" '"Package Information"'
+  } || status=$?
+  timeout 30 wineserver -k || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -f "$fd_file"
+  exit "$status"
 )

@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                 3,
                 "",
                 std::string(kDatabaseNotFoundMessage) +
-                    "\nlrf-export: Cannot load the client library \"/nonexistent/libfbclient.so\""},
+                    "\nlrf-export: o cliente do Firebird /nonexistent/libfbclient.so, que a chave DLL de "},
         CliCase{"DriverMissing",
                 {"--bimestre", "1", "--ini", "{good}"},
                 3,

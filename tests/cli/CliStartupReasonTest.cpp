@@ -163,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Database::LockFolderNotOurs,
                     {"pasta de travas, deixada por outro usu\xC3\xA1rio", "\noperating system directive",
                      "Permission denied", "{dir}/locks"}},
+        StartupCase{"ClientMissing",
+                    kGood + "DLL=fbclient-ausente.dll\r\n",
+                    Database::Revenue,
+                    {"o cliente do Firebird fbclient-ausente.dll, que a chave DLL de {dir}/Korv.ini nomeia, "
+                     "n\xC3\xA3o foi encontrado: instale",
+                     "ou corrija a chave DLL\n", "Cannot load the client library"}},
         StartupCase{"LinkLoop",
                     kGood,
                     Database::LinkLoop,

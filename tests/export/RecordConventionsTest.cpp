@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace lrf {
 namespace {
 
@@ -198,6 +202,17 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{
             "UnusableSeparatorKeepsTheComma", {nullptr, "ar_EG.UTF-8", "en_US.UTF-8", nullptr}, u','}),
     [](const auto& test) { return std::string(test.param.name); });
+#else
+// Windows: the user's regional settings decide, the decimal symbol included when it differs from the
+// locale's own. The test command runs this with "." there; a run then opens with the notice.
+TEST(DecimalFromRegionalSettingsTest, FollowsTheUsersDecimalSymbol) {
+    wchar_t symbol[8] = {};
+    ASSERT_GT(GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8), 0);
+    ASSERT_EQ(symbol[1], L'\0');
+    const RegionalSettings regional = RegionalSettings::FromSystem();
+    EXPECT_EQ(regional.decimalSeparator, QChar(static_cast<char16_t>(symbol[0])));
+    EXPECT_EQ(DecimalSeparatorNotice(regional).isEmpty(), symbol[0] == L',');
+}
 #endif
 
 } // namespace
