@@ -129,7 +129,7 @@ int Run(const lrf::cli::Options& options) {
             for (const lrf::EntityItem& entity : entities)
                 codes << lrf::cli::EntityCodeText(entity);
             return UsageFailure(
-                u"entidade %1 não encontrada em TABEMPRESA; as entidades são: %2"_s.arg(*missing).arg(
+                u"entidade %1 não encontrada na lista de entidades; as entidades são: %2"_s.arg(*missing).arg(
                     codes.isEmpty() ? u"nenhuma"_s : codes.join(u", "_s)));
         }
 
