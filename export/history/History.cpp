@@ -159,7 +159,8 @@ std::optional<QString> Copy(const QString& from, const QString& to, const KeptFi
 QString HistoryFolder(const QString& setting) {
     if (!setting.trimmed().isEmpty())
         return QDir::cleanPath(setting.trimmed());
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/historico"_s;
+    // Not the application's own location, which follows its name: the window and lrf-export keep together.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/lrf-tce/historico"_s;
 }
 
 std::optional<QString> KeepRun(const KeepRequest& request) {

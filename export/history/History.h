@@ -43,7 +43,8 @@ struct KeptRun {
     QString FilePath(const KeptFile& file) const { return folder + u'/' + file.fileName; }
 };
 
-// The per-user folder, or `setting` (Korv.ini Pasta_Historico) when it is not empty.
+// The per-user folder (shared by the window and lrf-export), or `setting` (Korv.ini Pasta_Historico) when it
+// is not empty.
 QString HistoryFolder(const QString& setting);
 
 // What a run wrote, to keep: `sourceFolder` + each file's name is what the run put in place.
