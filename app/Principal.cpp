@@ -399,6 +399,10 @@ void TFrmPrincipalLRF::RunEnded(const ExportOutcome& outcome) {
                    NotProducedLines(outcome.result).join(u'\n'));
         return;
     }
+    // The window always keeps; a copy that cannot be kept is told and changes nothing of the run.
+    if (!outcome.interrupted)
+        if (const auto failure = session_.KeepLastRun(outcome.result); failure && runSink_)
+            runSink_->AppendLog(*failure);
     if (!outcome.result.report)
         return;
     // The counts stay in sight without opening the report; the log keeps its own lines.

@@ -37,6 +37,11 @@ const std::vector<OptionEntry>& OptionTable() {
          u"com --conferencia ou --conferir, grava também o relatório: PDF se terminar em .pdf, senão "
          u"texto"_s},
         {{u"listar-entidades"_s}, {}, u"mostra as entidades da lista (código e nome) e termina"_s},
+        {{u"historico"_s},
+         {},
+         u"mostra as exportações guardadas no histórico deste banco e exercício, e qual conta como "
+         u"enviada, e termina"_s},
+        {{u"sem-historico"_s}, {}, u"não guarda no histórico a cópia dos arquivos desta exportação"_s},
         {{u"h"_s, u"help"_s}, {}, u"mostra esta ajuda e termina"_s},
         {{u"version"_s}, {}, u"mostra a versão e termina"_s},
     };
@@ -186,6 +191,8 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
     options.checkAfterRun = parser.isSet(u"conferencia"_s);
     options.checkOnly = parser.isSet(u"conferir"_s);
     options.listEntities = parser.isSet(u"listar-entidades"_s);
+    options.listHistory = parser.isSet(u"historico"_s);
+    options.keepHistory = !parser.isSet(u"sem-historico"_s);
     if (options.checkOnly && options.checkAfterRun)
         return UsageError{u"--conferir confere sem exportar; não se usa com --conferencia"_s};
     for (const OptionEntry& option : OptionTable()) {
@@ -224,7 +231,8 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
     if (options.reportFile && !options.checkAfterRun && !options.checkOnly)
         return UsageError{
             u"--relatorio grava o relatório da conferência: use-o com --conferencia ou --conferir"_s};
-    if (options.bimester == 0 && !options.help && !options.version && !options.listEntities)
+    if (options.bimester == 0 && !options.help && !options.version && !options.listEntities &&
+        !options.listHistory)
         return UsageError{u"informe o bimestre de referência com --bimestre N (1 a 6)"_s};
     return options;
 }
@@ -235,7 +243,7 @@ bool IsPdfName(const QString& path) {
 
 QString UsageLine() {
     return u"Uso: lrf-export --bimestre N [--entidades C1,C2,...] [--arquivos NOME1,NOME2,...|todos] "
-           u"[--saida PASTA] [--ini ARQUIVO] [--conferencia|--conferir [--relatorio ARQUIVO]]"_s;
+           u"[--saida PASTA] [--ini ARQUIVO] [--conferencia|--conferir [--relatorio ARQUIVO]] [--sem-historico]"_s;
 }
 
 QString HelpText() {

@@ -38,6 +38,8 @@ struct Options {
     bool checkOnly = false;
     std::optional<QString> reportFile; // the report also saved here: a PDF for ".pdf", else the text form
     bool listEntities = false;         // print the entity list and end
+    bool listHistory = false;          // print the runs kept of this database and year and end
+    bool keepHistory = true;           // keep a copy of the run's files
 };
 
 struct UsageError {

@@ -78,6 +78,22 @@ QString StartupMessage(const lrf::StartupResult& startup) {
     return {};
 }
 
+// What the history keeps of this database and year, newest first.
+void PrintHistory(const lrf::RunSession& session) {
+    PrintLine(u"Histórico: "_s + QDir::toNativeSeparators(session.HistoryFolder()));
+    const std::vector<lrf::history::KeptRun> runs = session.KeptRuns();
+    if (runs.empty()) {
+        PrintLine(u"Nenhuma exportação guardada deste banco e exercício."_s);
+        return;
+    }
+    PrintLine(u"Bimestre  Gravado em           Conferência       Arquivos  Entidades"_s);
+    for (const lrf::history::KeptRun& run : runs)
+        PrintLine(u"%1º        "_s.arg(run.identity.bimester) + run.time.toString(u"dd/MM/yyyy HH:mm:ss"_s) +
+                  u"  "_s + run.verdict.leftJustified(18) +
+                  QString::number(run.files.size()).rightJustified(8) + u"  "_s + run.identity.entities +
+                  (run.sent ? u"  (a que conta como enviada)"_s : QString()));
+}
+
 int Run(const lrf::cli::Options& options) {
     if (options.settingsFile) {
         const std::filesystem::path file(options.settingsFile->toStdU16String());
@@ -124,6 +140,10 @@ int Run(const lrf::cli::Options& options) {
                 PrintLine(QString::fromStdString(entity.text));
             return lrf::cli::kExitSuccess;
         }
+        if (options.listHistory) {
+            PrintHistory(session);
+            return lrf::cli::kExitSuccess;
+        }
         if (const auto missing = session.MissingEntityCode(options.entityCodes)) {
             QStringList codes;
             for (const lrf::EntityItem& entity : entities)
@@ -158,6 +178,10 @@ int Run(const lrf::cli::Options& options) {
         const lrf::ExportResult& result = outcome.result;
         if (result.report)
             lrf::cli::PrintReport(*result.report);
+        // Whatever befalls the copy, the run ends as it would have.
+        if (options.keepHistory)
+            if (const auto failure = session.KeepLastRun(result))
+                PrintError(u"lrf-export: "_s + *failure);
         const int exitCode = result.filesFailed != 0 ? lrf::cli::kExitFileFailed
                              : result.report         ? lrf::cli::CheckExitCode(*result.report)
                                                      : lrf::cli::kExitSuccess;

@@ -2,7 +2,9 @@
 
 #include "settings/AsciiText.h"
 #include "settings/ProfileReader.h"
+#include "settings/Windows1252Text.h"
 
+#include <algorithm>
 #include <string>
 
 #ifdef _WIN32
@@ -113,6 +115,15 @@ void UseSettingsFile(const std::filesystem::path& file) {
 
 std::string ReadKorvSetting(std::string_view key, std::string_view defaultValue) {
     return ReadProfileString(SettingsFilePath(), "KORV", key, defaultValue);
+}
+
+std::string HistoryFolderSetting() {
+    std::string folder = Utf8FromSettingsText(ReadKorvSetting("Pasta_Historico"));
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!folder.empty() && blank(folder.back()))
+        folder.pop_back();
+    const auto first = std::ranges::find_if_not(folder, blank);
+    return std::string(first, folder.end());
 }
 
 } // namespace lrf

@@ -37,4 +37,8 @@ void UseSettingsFile(const std::filesystem::path& file);
 // Key `key` of section [KORV] of the settings file, read afresh.
 std::string ReadKorvSetting(std::string_view key, std::string_view defaultValue = {});
 
+// Key Pasta_Historico, UTF-8 and trimmed: the folder where each run keeps a copy of its files (shared by
+// the accountants of an installation, say). Empty: the user's own folder.
+std::string HistoryFolderSetting();
+
 } // namespace lrf

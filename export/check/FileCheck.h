@@ -8,6 +8,7 @@
 #include "export/base/Regional.h"
 #include "export/base/RunStop.h"
 #include "export/files/OutputFiles.h"
+#include "export/history/History.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,6 +40,11 @@ struct CheckRequest {
     QString folderText;
     std::vector<WrittenFile> written; // from a run; empty when the files come from an earlier one
     const RunStop* stop = nullptr;    // once requested, the check ends with ExportInterrupted
+    // The bimesters already sent, re-checked against the database: where the history lies (empty: not
+    // known, nothing re-checked), and the run taken as sent of each earlier bimester kept there of this
+    // database, year and entity selection.
+    QString historyFolder;
+    std::vector<history::KeptRun> sentBefore;
 };
 
 // erro: the files are not what the accounting gives, never to be sent; pendência: the files equal the

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class QIODevice;
+
 namespace lrf {
 class TSQLClientDataSet;
 }
@@ -169,6 +171,22 @@ struct Figures {
     bool recdisRows = false, recorcRows = false, desdisRows = false;
 };
 
+// An earlier bimester's file: the copy kept when it was sent, and the same file derived again from the
+// database in this conferência's snapshot, with the run's own statements.
+struct EarlierFile {
+    FileIndex file;
+    FileOnDisk kept, today;
+    QString keptFault;    // the copy is not the one recorded (changed, missing): the history's error
+    QString todayFailure; // why the database did not give its lines today
+};
+
+struct EarlierBimester {
+    int bimester = 0;
+    Period period;
+    const history::KeptRun* run = nullptr; // none kept
+    std::vector<EarlierFile> files;
+};
+
 struct CheckContext {
     const CheckRequest& request;
     const RegionalSettings& regional;
@@ -177,6 +195,7 @@ struct CheckContext {
     std::vector<CheckCause> causes;            // numbered by amount, before the checks run
     std::map<std::string, int> causeNumbers;   // a cause's key -> its number
     int CauseOf(const std::string& key) const; // 0: none
+    std::vector<EarlierBimester> earlier;      // bimesters 1 to the one before the request's
 };
 
 // The causes the figures show, numbered largest first, into context.causes.
@@ -226,6 +245,13 @@ std::span<const CheckDefinition> CheckTable();
 
 // Reading the folder and the database.
 void ReadFiles(CheckContext& context);
+// A file's bytes from `device`, read and bounded as a file of the folder is.
+void ReadFileFrom(QIODevice& device, FileIndex index, const Period& period, FileOnDisk& file,
+                  const RunStop* stop);
+// The earlier bimesters: their kept copies, and the same files derived from the database today.
+void ReadEarlier(CheckContext& context, TCRSQLConnection& connection);
+// "1º bimestre"
+QString BimesterName(int bimester);
 void ReadFigures(CheckContext& context, TCRSQLConnection& connection);
 // Runs one of the check's statements and hands each row to `row`.
 void EachRow(TCRSQLConnection& connection, const std::string& sql,

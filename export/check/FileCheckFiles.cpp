@@ -77,7 +77,7 @@ public:
     FileReader(FileOnDisk& file, FileIndex index, const Period& period, std::size_t& keptBytes)
         : file_(file), index_(index), layout_(Layout(index)), period_(period), keptBytes_(keptBytes) {}
 
-    void Read(QFile& disk, const RunStop* stop) {
+    void Read(QIODevice& disk, const RunStop* stop) {
         QCryptographicHash hash(QCryptographicHash::Sha256);
         std::vector<char> chunk(static_cast<std::size_t>(kChunk));
         for (;;) {
@@ -275,6 +275,14 @@ QString AmountName(FileIndex file, std::size_t amount, const Period& period) {
 
 QString KeyName(FileIndex file, std::size_t field) {
     return QString::fromUtf8(Layout(file).fields[field].name);
+}
+
+void ReadFileFrom(QIODevice& device, FileIndex index, const Period& period, FileOnDisk& file,
+                  const RunStop* stop) {
+    std::size_t keptBytes = 0;
+    file.wanted = true;
+    file.present = true;
+    FileReader(file, index, period, keptBytes).Read(device, stop);
 }
 
 void ReadFiles(CheckContext& context) {

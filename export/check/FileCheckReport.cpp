@@ -247,9 +247,10 @@ QString CheckReport::CountsText() const {
 CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection,
                        const RegionalSettings& regional) {
     using namespace check;
-    CheckContext context{request, regional, {}, {}, {}, {}};
+    CheckContext context{request, regional, {}, {}, {}, {}, {}};
     ReadFiles(context);
     ReadFigures(context, connection);
+    ReadEarlier(context, connection);
     FindCauses(context);
 
     CheckReport report;

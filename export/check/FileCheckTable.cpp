@@ -4,6 +4,8 @@
 #include "export/check/FileCheckContext.h"
 #include "export/files/HealthStatementLines.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -718,6 +720,118 @@ void EmptyCodes(const CheckContext& c, CheckOutput& out) {
     }
 }
 
+// ---- The bimesters already sent ----------------------------------------------------------------------
+
+// The files of the initial budget: what their amounts hold does not move with the months.
+bool InitialBudget(FileIndex file) {
+    return file == kDedOrcd || file == kDesOrcd || file == kDfsOrcd || file == kDsoOrcd || file == kRecOrcd;
+}
+
+// "código da receita 1.1.1.2", "função 04, subfunção 122"
+QString KeyWords(FileIndex file, const std::string& key) {
+    QStringList parts;
+    std::size_t field = 0;
+    for (std::size_t from = 0;; ++field) {
+        const std::size_t semicolon = key.find(';', from);
+        const std::string part = key.substr(from, semicolon - from);
+        parts << KeyName(file, field) + u' ' + (part.empty() ? u"(vazio)"_s : KeyText(part));
+        if (semicolon == std::string::npos)
+            break;
+        from = semicolon + 1;
+    }
+    return parts.join(u", "_s);
+}
+
+QString SignedMoney(std::int64_t cents) {
+    return (cents > 0 ? u"+"_s : QString()) + Money(cents);
+}
+
+// A line that only one side has, its amounts named.
+QString LineAmounts(FileIndex file, const Period& period, const FileKey& line) {
+    QStringList amounts;
+    for (std::size_t i = 0; i < line.cents.size(); ++i)
+        if (line.cents[i] != 0)
+            amounts << AmountName(file, i, period) + u' ' + Money(line.cents[i]);
+    return amounts.isEmpty() ? u"valores zerados"_s : amounts.join(u"; "_s);
+}
+
+void SentAgree(const CheckContext& c, CheckOutput& out) {
+    if (c.request.historyFolder.isEmpty()) {
+        if (c.request.bimester > 1)
+            out.notes << u"sem histórico nesta conferência: os bimestres já enviados não foram conferidos"_s;
+        return;
+    }
+    if (c.request.bimester <= 1)
+        out.notes << u"não há bimestre anterior a conferir"_s;
+    for (const EarlierBimester& earlier : c.earlier) {
+        const QString name = BimesterName(earlier.bimester);
+        if (earlier.run == nullptr) {
+            out.notes << u"sem cópia do %1: não conferido"_s.arg(name);
+            continue;
+        }
+        const QString resend = u"; reenvie o %1 (retificação)"_s.arg(name);
+        for (const EarlierFile& file : earlier.files) {
+            if (!file.keptFault.isEmpty())
+                continue; // R02 tells it
+            if (!file.todayFailure.isEmpty()) {
+                out.notes << u"%1 do %2: o banco não deu as suas linhas de hoje (%3); não conferido"_s.arg(
+                    FileName(file.file), name, file.todayFailure);
+                continue;
+            }
+            const QString where =
+                InitialBudget(file.file)
+                    ? u"o orçamento inicial mudou depois do envio do %1: %2"_s.arg(name, FileName(file.file))
+                    : u"%1 do %2"_s.arg(FileName(file.file), name);
+            const std::size_t amounts = Layout(file.file).Amounts();
+            const std::map<std::string, FileKey> sent = SumByKey(file.kept, amounts);
+            const std::map<std::string, FileKey> today = SumByKey(file.today, amounts);
+            for (const auto& [key, line] : sent) {
+                const QString head = where + u", "_s + KeyWords(file.file, key) + u": "_s;
+                const auto now = today.find(key);
+                if (now == today.end()) {
+                    out.push_back(Finding(head +
+                                          u"linha enviada que a contabilidade de hoje não dá mais ("_s +
+                                          LineAmounts(file.file, earlier.period, line) + u')' + resend));
+                    continue;
+                }
+                QStringList changes;
+                for (std::size_t i = 0; i < amounts; ++i) {
+                    const std::int64_t before = i < line.cents.size() ? line.cents[i] : 0;
+                    const std::int64_t after = i < now->second.cents.size() ? now->second.cents[i] : 0;
+                    if (before != after)
+                        changes << u"%1 enviado %2, hoje %3, diferença %4"_s.arg(
+                            AmountName(file.file, i, earlier.period), Money(before), Money(after),
+                            SignedMoney(after - before));
+                }
+                if (!changes.isEmpty())
+                    out.push_back(Finding(head + changes.join(u"; "_s) + resend));
+            }
+            for (const auto& [key, line] : today)
+                if (!sent.contains(key))
+                    out.push_back(Finding(where + u", "_s + KeyWords(file.file, key) +
+                                          u": linha nova desde o envio ("_s +
+                                          LineAmounts(file.file, earlier.period, line) + u')' + resend));
+        }
+    }
+}
+
+void KeptCopiesWhole(const CheckContext& c, CheckOutput& out) {
+    bool any = false;
+    for (const EarlierBimester& earlier : c.earlier) {
+        if (earlier.run == nullptr)
+            continue;
+        for (const EarlierFile& file : earlier.files) {
+            any = true;
+            if (!file.keptFault.isEmpty())
+                out.push_back(Finding(u"a cópia de %1 do %2, guardada em %3: %4; ela não foi conferida"_s.arg(
+                    FileName(file.file), BimesterName(earlier.bimester),
+                    QDir::toNativeSeparators(earlier.run->folder), file.keptFault)));
+        }
+    }
+    if (!any)
+        out.notes << u"nenhuma cópia guardada a conferir"_s;
+}
+
 constexpr CheckDefinition kChecks[] = {
     {"E01",
      CheckKind::Error,
@@ -783,6 +897,8 @@ constexpr CheckDefinition kChecks[] = {
      true},
     {"W08", CheckKind::Observation, "Valores negativos; arquivo vazio", &NegativeOrEmpty, {kEachFile}},
     {"W09", CheckKind::Pending, "Linhas com o código vazio", &EmptyCodes, {kEachFile}},
+    {"R01", CheckKind::Pending, "Bimestres já enviados iguais à contabilidade de hoje", &SentAgree, {}},
+    {"R02", CheckKind::Error, "Cópias dos bimestres enviados intactas no histórico", &KeptCopiesWhole, {}},
 };
 
 } // namespace

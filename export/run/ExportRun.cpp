@@ -176,6 +176,8 @@ CheckRequest CheckRequestIn(const Period& period, const ExportRequest& request,
     check.folderText = request.folderText;
     check.written = std::move(written);
     check.stop = request.stop;
+    check.historyFolder = request.historyFolder;
+    check.sentBefore = request.sentBefore;
     return check;
 }
 

@@ -6,6 +6,7 @@
 #include "export/base/RunStop.h"
 #include "export/check/FileCheck.h"
 #include "export/files/OutputFiles.h"
+#include "export/history/History.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ struct ExportRequest {
     QString folderText;                    // text of edDiretorio; file names are appended to it as is
     QString fiscalYear;
     bool checkFiles = false; // the conferência at the end of the run, inside its snapshot
+    // For the conferência's re-check of the bimesters already sent (CheckRequest).
+    QString historyFolder;
+    std::vector<history::KeptRun> sentBefore;
     // When set and requested, the run throws ExportInterrupted at the next record or file.
     const RunStop* stop = nullptr;
 };

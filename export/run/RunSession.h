@@ -71,6 +71,13 @@ public:
     // The conferência of `choice`'s files as they lie in its folder. Throws ExportError for a fiscal
     // year that gives no date.
     CheckRequest CheckRequestFor(const RunChoice& choice) const;
+    // Where the runs are kept: Korv.ini's Pasta_Historico, else the user's own folder.
+    QString HistoryFolder() const;
+    // Keeps a copy of what the last run started here wrote, when it wrote every ticked file. Returns the
+    // line that tells why it could not be kept; none when it was kept or there was nothing to keep.
+    std::optional<QString> KeepLastRun(const ExportResult& result) const;
+    // The runs kept of this database and year, newest first.
+    std::vector<history::KeptRun> KeptRuns() const;
     // That conferência on a thread of its own; see CheckOnThread.
     std::optional<CheckReport> Check(CheckRequest check, RunStop& stop);
 
@@ -81,6 +88,7 @@ private:
     std::vector<EntityItem> entities_;
     std::size_t entityCodeLength_ = 0;
     std::optional<RegionalSettings> regional_; // read for the next run, which takes them
+    std::optional<ExportRequest> lastRun_;     // the request of the last run started, to keep
 
     RegionalSettings TakeRegionalSettings();
 };

@@ -17,7 +17,7 @@ namespace {
 
 const std::string kUsage = "Uso: lrf-export --bimestre N [--entidades C1,C2,...] "
                            "[--arquivos NOME1,NOME2,...|todos] [--saida PASTA] [--ini ARQUIVO] "
-                           "[--conferencia|--conferir [--relatorio ARQUIVO]]\n";
+                           "[--conferencia|--conferir [--relatorio ARQUIVO]] [--sem-historico]\n";
 
 fs::path Root() {
     return ScratchPath("cli");
@@ -294,9 +294,9 @@ TEST(CliOutputTest, HelpListsEveryOptionTheExitCodesAndAnExample) {
     const std::string help = RunForOutput({QStringLiteral("--help")}, exitCode);
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(help.starts_with(kUsage)) << help;
-    for (const char* option :
-         {"--bimestre N ", "--entidades C1,C2,... ", "--arquivos NOME1,...|todos ", "--saida PASTA ",
-          "--ini ARQUIVO ", "--conferencia ", "--conferir ", "-h, --help ", "--version "}) {
+    for (const char* option : {"--bimestre N ", "--entidades C1,C2,... ", "--arquivos NOME1,...|todos ",
+                               "--saida PASTA ", "--ini ARQUIVO ", "--conferencia ", "--conferir ",
+                               "--historico ", "--sem-historico ", "-h, --help ", "--version "}) {
         const std::size_t at = help.find(std::string("\n  ") + option);
         ASSERT_NE(at, std::string::npos) << option << "\n" << help;
         const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);

@@ -118,6 +118,26 @@ TEST_F(SettingsOverride, GivenFileIsReadAfreshAndDefaultRestored) {
     EXPECT_EQ(lrf::SettingsFilePath(), before);
 }
 
+TEST_F(SettingsOverride, HistoryFolderIsReadAsTextOfTheSettingsFile) {
+    const fs::path file = Folder() / "history.ini";
+    lrf::UseSettingsFile(file);
+    struct Case {
+        const char* content;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"[KORV]\r\nano=2024\r\n", ""},
+        {"[KORV]\r\nPasta_Historico=  /srv/korv/hist  \r\n", "/srv/korv/hist"},
+        {"[KORV]\r\npasta_historico=C:\\Hist\xF3rico\r\n", "C:\\Hist\xC3\xB3rico"}, // Windows-1252
+        {"[OUTRA]\r\nPasta_Historico=/x\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        lrf::test::WriteBytes(file, c.content);
+        EXPECT_EQ(lrf::HistoryFolderSetting(), c.folder);
+    }
+}
+
 TEST_F(SettingsOverride, MissingGivenFileReadsAsEmpty) {
     lrf::UseSettingsFile(Folder() / "absent.ini");
     EXPECT_EQ(lrf::ReadKorvSetting("ano", "default"), "default");
