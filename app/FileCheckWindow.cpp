@@ -184,9 +184,17 @@ void TFrmConferencia::FillDetails() {
         }
         causes->setExpanded(true);
     }
+    QTreeWidgetItem* sent = nullptr; // the re-check of the bimesters already sent, under its own heading
     for (const CheckSummary& check : report_.checks) {
-        QTreeWidgetItem* item =
-            Item(arvDetalhes, {Id(check.id) + u"  "_s + check.result + u"  "_s + check.text});
+        if (check.sentBimesters && sent == nullptr) {
+            sent = Item(arvDetalhes, {kSentBimestersHeading});
+            QFont bold = sent->font(0);
+            bold.setBold(true);
+            sent->setFont(0, bold);
+            sent->setExpanded(true);
+        }
+        const QString line = Id(check.id) + u"  "_s + check.result + u"  "_s + check.text;
+        QTreeWidgetItem* item = check.sentBimesters ? Item(sent, {line}) : Item(arvDetalhes, {line});
         bool found = false;
         for (const CheckFinding& finding : report_.findings) {
             if (finding.id != check.id)

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace lrf {
@@ -236,7 +237,10 @@ void Document::FileTable() {
 
 void Document::Details() {
     Section(u"Detalhes"_s);
+    bool sentHeading = false;
     for (const CheckSummary& check : report_.checks) {
+        if (check.sentBimesters && !std::exchange(sentHeading, true))
+            Section(kSentBimestersHeading);
         const QString id = QString::fromLatin1(check.id.data(), static_cast<qsizetype>(check.id.size()));
         const QColor color =
             check.result == u"OK"_s || check.result == u"-"_s ? QColor(Qt::black) : LevelColor(check.kind);

@@ -85,12 +85,16 @@ struct FileSummary {
     std::optional<CheckKind> Level() const; // the gravest kind found; none: OK
 };
 
+// The heading the re-check of the bimesters already sent stands under, in every form of the report.
+inline const QString kSentBimestersHeading = QStringLiteral("Bimestres já enviados");
+
 // One check as the report lists it.
 struct CheckSummary {
     std::string_view id;
     CheckKind kind;
     QString text;   // what it checks
     QString result; // "OK", "-" (not compared), or its kind and how many findings: "PENDÊNCIA (2)"
+    bool sentBimesters = false; // re-checks the bimesters already sent, not this one
 };
 
 // What a check left aside: the files it could not compare, said under its line instead of "OK".

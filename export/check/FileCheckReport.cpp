@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 namespace lrf {
 
@@ -312,7 +313,8 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
         report.checks.push_back({definition.id, definition.kind, QString::fromUtf8(definition.text),
                                  count > 0   ? KindWord(definition.kind) + u" (%1)"_s.arg(count)
                                  : leftAside ? u"-"_s
-                                             : u"OK"_s});
+                                             : u"OK"_s,
+                                 definition.id.starts_with('R')});
     }
     return report;
 }
@@ -408,7 +410,10 @@ QString CheckReport::Text() const {
         out << check::kNoCategory +
                    u": fichas sem categoria econômica; DES_RZDA.TXT as reúne numa linha de código vazio, "
                    u"com os valores zerados"_s;
+    bool sentHeading = false;
     for (const CheckSummary& check : checks) {
+        if (check.sentBimesters && !std::exchange(sentHeading, true))
+            out << QString() << kSentBimestersHeading;
         out << Id(check.id) + u' ' + check.result.leftJustified(15) + check.text;
         for (const CheckFinding& finding : findings) {
             if (finding.id != check.id)

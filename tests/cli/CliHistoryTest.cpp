@@ -127,7 +127,8 @@ TEST(CliHistoryTest, LatePostingsInAClosedBimesterAreToldWithTheAdviceToResend) 
         << second.out;
     EXPECT_TRUE(expenseLine.ends_with("; reenvie o 1\xC2\xBA bimestre (retifica\xC3\xA7\xC3\xA3o)"))
         << expenseLine;
-    EXPECT_TRUE(Has(second.out, "\nR01 PEND\xC3\x8A"
+    // The re-check stands under its own heading, after the bimester's own checks.
+    EXPECT_TRUE(Has(second.out, "\n\nBimestres j\xC3\xA1 enviados\nR01 PEND\xC3\x8A"
                                 "NCIA"))
         << second.out;
 }

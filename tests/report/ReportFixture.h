@@ -45,10 +45,10 @@ inline CheckReport HandMadeReport() {
                              {"W01", "W02"},
                              {QStringLiteral("empenho 45/2024 de 12/03/2024: 1.691,65")}});
     report.checks = {{"E01", CheckKind::Error, QStringLiteral("cada arquivo tem as linhas do banco"),
-                      QStringLiteral("OK")},
+                      QStringLiteral("OK"), false},
                      {"W01", CheckKind::Pending,
                       QStringLiteral("a despesa por categoria é a despesa por função"),
-                      QStringLiteral("PENDÊNCIA (1)")}};
+                      QStringLiteral("PENDÊNCIA (1)"), false}};
     report.findings.push_back({"W01",
                                CheckKind::Pending,
                                QStringLiteral("DES_RZDA.TXT"),
