@@ -109,38 +109,40 @@ void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection) {
             std::string in;
             for (std::size_t k = from; k < std::min(list.size(), from + kItemsPerAsk); ++k)
                 in += (k > from ? "," : "") + list[k];
+            // Three plain grouped sums joined here: the engine joining them itself recomputed each sum for
+            // every item (a minute at scale 50).
+            const auto item = [&](const TSQLClientDataSet& row) -> ItemWithoutCode* {
+                const auto it = items.find(row.FieldByName("FICHA").AsString());
+                return it == items.end() ? nullptr : &it->second;
+            };
+            EachRow(connection,
+                    Join({"SELECT E.FICHA, COALESCE(E.DOTAC, 0) AS DOTAC FROM DESDIS E WHERE E.FICHA IN (",
+                          in, ")"}),
+                    [&](const TSQLClientDataSet& row) {
+                        if (ItemWithoutCode* found = item(row))
+                            found->allocation += row.FieldByName("DOTAC").AsCurrency();
+                    });
+            EachRow(connection,
+                    Join({"SELECT A.FICHA, SUM(A.VALOR) AS ALTERADO FROM DESALD A WHERE A.FICHA IN (", in,
+                          ") AND A.DTLAN<='", texts.month2End, "' GROUP BY A.FICHA"}),
+                    [&](const TSQLClientDataSet& row) {
+                        if (ItemWithoutCode* found = item(row))
+                            found->allocation += row.FieldByName("ALTERADO").AsCurrency();
+                    });
             EachRow(
                 connection,
-                Join({"SELECT E.FICHA, COALESCE(E.DOTAC, 0)+COALESCE(A.ALTERADO, 0) AS ATUALIZADA, ",
-                      "COALESCE(M.BIMESTRE, 0) AS BIMESTRE, COALESCE(M.ANO, 0) AS ANO, ",
-                      "COALESCE(M.EMPENHOS, 0) AS EMPENHOS FROM DESDIS E LEFT JOIN (SELECT D.FICHA, ",
-                      "SUM(CASE WHEN D.DATAE>='",
+                Join({"SELECT D.FICHA, SUM(CASE WHEN D.DATAE>='", texts.month1Start,
+                      "' THEN D.VADEM ELSE 0 END) AS BIMESTRE, SUM(D.VADEM) AS ANO, SUM(CASE WHEN D.DATAE>='",
                       texts.month1Start,
-                      "' THEN D.VADEM ELSE 0 END) AS BIMESTRE, ",
-                      "SUM(D.VADEM) AS ANO, SUM(CASE WHEN D.DATAE>='",
-                      texts.month1Start,
-                      "' AND D.VADEM<>0 THEN 1 ELSE 0 END) AS EMPENHOS FROM DESPES D WHERE D.FICHA IN (",
-                      in,
-                      ") AND D.DATAE>='",
-                      yearStart,
-                      "' AND D.DATAE<='",
-                      texts.month2End,
-                      "' GROUP BY D.FICHA) M ON M.FICHA=E.FICHA LEFT JOIN (SELECT A.FICHA, SUM(A.VALOR) AS ",
-                      "ALTERADO FROM DESALD A WHERE A.FICHA IN (",
-                      in,
-                      ") AND A.DTLAN<='",
-                      texts.month2End,
-                      "' GROUP BY A.FICHA) A ON A.FICHA=E.FICHA WHERE E.FICHA IN (",
-                      in,
-                      ")"}),
+                      "' AND D.VADEM<>0 THEN 1 ELSE 0 END) AS EMPENHOS FROM DESPES D WHERE D.FICHA IN (", in,
+                      ") AND D.DATAE>='", yearStart, "' AND D.DATAE<='", texts.month2End,
+                      "' GROUP BY D.FICHA"}),
                 [&](const TSQLClientDataSet& row) {
-                    const auto it = items.find(row.FieldByName("FICHA").AsString());
-                    if (it == items.end())
-                        return;
-                    it->second.allocation = row.FieldByName("ATUALIZADA").AsCurrency();
-                    it->second.committedPeriod = row.FieldByName("BIMESTRE").AsCurrency();
-                    it->second.committedYear = row.FieldByName("ANO").AsCurrency();
-                    it->second.commitments = static_cast<int>(row.FieldByName("EMPENHOS").AsInteger());
+                    if (ItemWithoutCode* found = item(row)) {
+                        found->committedPeriod = row.FieldByName("BIMESTRE").AsCurrency();
+                        found->committedYear = row.FieldByName("ANO").AsCurrency();
+                        found->commitments = static_cast<int>(row.FieldByName("EMPENHOS").AsInteger());
+                    }
                 });
         }
         // The bimester's first commitments of each, by the number the accounting shows where it has one.
