@@ -62,41 +62,29 @@ void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection) {
         BuildEntityFilter(context.request.entities, context.request.entityCodeLength, "E.EMPRESA");
     std::map<std::string, ItemWithoutCode> items;
     try {
+        // Every item of the ticked entities, judged here: a blank and a code of zeros both say "none",
+        // whatever type the installation gave its code columns.
         EachRow(
             connection,
-            Join({"SELECT E.FICHA, E.EMPRESA, E.CATEC, E.FUNCAO, E.SUBFUNCAO, E.EXTRA FROM DESDIS E WHERE ",
-                  "(E.CATEC IS NULL OR E.CATEC='' OR E.FUNCAO IS NULL OR E.SUBFUNCAO IS NULL)", clause,
-                  " ORDER BY E.FICHA"}),
+            Join(
+                {"SELECT E.FICHA, E.EMPRESA, E.CATEC, E.FUNCAO, E.SUBFUNCAO, E.EXTRA FROM DESDIS E WHERE 1=1",
+                 clause, " ORDER BY E.FICHA"}),
             [&](const TSQLClientDataSet& row) {
                 const std::string item = row.FieldByName("FICHA").AsString();
-                if (!IsDigits(item))
-                    return;
-                ItemWithoutCode& found = items[item];
-                found.item = item;
-                found.entity = row.FieldByName("EMPRESA").AsString();
                 const auto category = Code(row, "CATEC");
-                found.noCategory = !category || Trimmed(*category, " ").empty();
                 const auto function = Code(row, "FUNCAO");
                 const auto subfunction = Code(row, "SUBFUNCAO");
-                found.noFunction = ZeroOrBlank(function) || ZeroOrBlank(subfunction);
-                found.functionBlank = !function || !subfunction || Trimmed(*function, " ").empty() ||
-                                      Trimmed(*subfunction, " ").empty();
-                found.extraN = Code(row, "EXTRA").value_or("") == "N";
-            });
-        // Function and subfunction written as zeros say "none" as well as blanks do.
-        EachRow(
-            connection,
-            Join({"SELECT E.FICHA, E.EMPRESA, E.CATEC, E.EXTRA FROM DESDIS E WHERE E.CATEC IS NOT NULL AND ",
-                  "E.CATEC<>'' AND (E.FUNCAO='00' OR E.SUBFUNCAO='000' OR E.FUNCAO='' OR E.SUBFUNCAO='')",
-                  clause, " ORDER BY E.FICHA"}),
-            [&](const TSQLClientDataSet& row) {
-                const std::string item = row.FieldByName("FICHA").AsString();
-                if (!IsDigits(item))
+                const bool noCategory = !category || Trimmed(*category, " ").empty();
+                const bool noFunction = ZeroOrBlank(function) || ZeroOrBlank(subfunction);
+                if (!IsDigits(item) || (!noCategory && !noFunction))
                     return;
                 ItemWithoutCode& found = items[item];
                 found.item = item;
                 found.entity = row.FieldByName("EMPRESA").AsString();
-                found.noFunction = true;
+                found.noCategory = noCategory;
+                found.noFunction = noFunction;
+                found.functionBlank = !function || !subfunction || Trimmed(*function, " ").empty() ||
+                                      Trimmed(*subfunction, " ").empty();
                 found.extraN = Code(row, "EXTRA").value_or("") == "N";
             });
         if (items.empty())
