@@ -171,6 +171,23 @@ struct Figures {
     bool recdisRows = false, recorcRows = false, desdisRows = false;
 };
 
+// The lines of one key of a file, their amounts summed.
+struct FileKey {
+    std::vector<std::int64_t> cents;
+    int lines = 0;
+    int unread = 0; // lines whose amounts could not be read: left out of the sums
+};
+// The lines of a file of the layout's field count, summed by key.
+std::map<std::string, FileKey> SumByKey(const FileOnDisk& file, std::size_t amounts);
+
+// A line of a bimester already sent that the database gives otherwise today; a line only one side has
+// appeared or went away since.
+struct SentLineChange {
+    std::string key;
+    std::optional<FileKey> sent, today;
+    QStringList postings; // what lies behind each changed amount today, to open in the accounting system
+};
+
 // An earlier bimester's file: the copy kept when it was sent, and the same file derived again from the
 // database in this conferência's snapshot, with the run's own statements.
 struct EarlierFile {
@@ -178,6 +195,7 @@ struct EarlierFile {
     FileOnDisk kept, today;
     QString keptFault;    // the copy is not the one recorded (changed, missing): the history's error
     QString todayFailure; // why the database did not give its lines today
+    std::vector<SentLineChange> changes; // by key; none when a fault or a failure left it unchecked
 };
 
 struct EarlierBimester {
@@ -250,8 +268,12 @@ void ReadFileFrom(QIODevice& device, FileIndex index, const Period& period, File
                   const RunStop* stop);
 // The earlier bimesters: their kept copies, and the same files derived from the database today.
 void ReadEarlier(CheckContext& context, TCRSQLConnection& connection);
+// Each earlier file's lines that changed since it was sent, with the postings behind their amounts.
+void ReadSentChanges(CheckContext& context, TCRSQLConnection& connection);
 // "1º bimestre"
 QString BimesterName(int bimester);
+// The files of the initial budget: what their amounts hold does not move with the months.
+bool InitialBudget(FileIndex file);
 void ReadFigures(CheckContext& context, TCRSQLConnection& connection);
 // Runs one of the check's statements and hands each row to `row`.
 void EachRow(TCRSQLConnection& connection, const std::string& sql,

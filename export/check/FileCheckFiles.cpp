@@ -311,4 +311,18 @@ void ReadFiles(CheckContext& context) {
     }
 }
 
+std::map<std::string, FileKey> SumByKey(const FileOnDisk& file, std::size_t amounts) {
+    std::map<std::string, FileKey> keys;
+    for (const FileLine& line : file.lines) {
+        FileKey& key = keys[line.key];
+        key.cents.resize(amounts);
+        ++key.lines;
+        if (line.cents.empty())
+            ++key.unread;
+        for (std::size_t i = 0; i < line.cents.size(); ++i)
+            key.cents[i] += line.cents[i];
+    }
+    return keys;
+}
+
 } // namespace lrf::check

@@ -252,6 +252,7 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
     ReadFiles(context);
     ReadFigures(context, connection);
     ReadEarlier(context, connection);
+    ReadSentChanges(context, connection);
     FindCauses(context);
 
     CheckReport report;

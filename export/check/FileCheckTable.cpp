@@ -62,27 +62,6 @@ bool Agrees(std::int64_t cents, Currency exact, int lines) {
            static_cast<std::uint64_t>(kHalfCent) * static_cast<std::uint64_t>(std::max(lines, 1));
 }
 
-struct FileKey {
-    std::vector<std::int64_t> cents;
-    int lines = 0;
-    int unread = 0; // lines whose amounts could not be read: left out of the sums
-};
-
-// The lines of a file of the layout's field count, summed by key.
-std::map<std::string, FileKey> SumByKey(const FileOnDisk& file, std::size_t amounts) {
-    std::map<std::string, FileKey> keys;
-    for (const FileLine& line : file.lines) {
-        FileKey& key = keys[line.key];
-        key.cents.resize(amounts);
-        ++key.lines;
-        if (line.cents.empty())
-            ++key.unread;
-        for (std::size_t i = 0; i < line.cents.size(); ++i)
-            key.cents[i] += line.cents[i];
-    }
-    return keys;
-}
-
 std::int64_t TotalCents(const FileOnDisk& file, std::size_t amount) {
     std::int64_t total = 0;
     for (const FileLine& line : file.lines)
@@ -298,6 +277,14 @@ std::vector<int> ItemCauses(const CheckContext& c, bool (*explains)(const ItemWi
     return causes;
 }
 
+// Said on a finding the items without a code would explain, when they could not be read: the finding
+// stands, only its causes go unnamed.
+void TellItemsFailure(const CheckContext& c, CheckFinding& finding) {
+    if (!c.figures.itemsFailure.isEmpty())
+        finding.rows << u"o banco não deu as fichas sem categoria ou sem função a nomear: "_s +
+                            c.figures.itemsFailure;
+}
+
 // Where a group of items is to be found in the accounting system: its category and its function.
 QString GroupText(const ExpenseGroup& g) {
     return u"categoria %1, função %2"_s.arg(CategoryText(g), PairText(g));
@@ -361,6 +348,7 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
         finding.causes = ItemCauses(c, [](const ItemWithoutCode& w) {
             return w.extraN && w.noCategory && w.allocation.Units() != 0;
         });
+        TellItemsFailure(c, finding);
         out.push_back(std::move(finding));
     }
     const FileOnDisk& desRzda = c.files[kDesRzda];
@@ -403,6 +391,7 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
     finding.causes = ItemCauses(c, [](const ItemWithoutCode& w) {
         return w.noCategory != w.noFunction && w.committedPeriod.Units() != 0;
     });
+    TellItemsFailure(c, finding);
     out.push_back(std::move(finding));
 }
 
@@ -468,6 +457,7 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
             left->file,
             u"empenhos do bimestre que não chegam ao arquivo: %1"_s.arg(MoneyDisplay(left->total)), listed);
         finding.causes = std::move(causes);
+        TellItemsFailure(c, finding);
         out.push_back(std::move(finding));
     }
 }
@@ -716,16 +706,13 @@ void EmptyCodes(const CheckContext& c, CheckOutput& out) {
         }
         CheckFinding finding = Finding(file, u"linha(s) com o código vazio"_s, Listed(rows));
         finding.causes = std::move(causes);
+        if (file == kDesRzda || file == kDfsOrcd || file == kDfsRzda)
+            TellItemsFailure(c, finding);
         out.push_back(std::move(finding));
     }
 }
 
 // ---- The bimesters already sent ----------------------------------------------------------------------
-
-// The files of the initial budget: what their amounts hold does not move with the months.
-bool InitialBudget(FileIndex file) {
-    return file == kDedOrcd || file == kDesOrcd || file == kDfsOrcd || file == kDsoOrcd || file == kRecOrcd;
-}
 
 // "código da receita 1.1.1.2", "função 04, subfunção 122"
 QString KeyWords(FileIndex file, const std::string& key) {
@@ -782,35 +769,33 @@ void SentAgree(const CheckContext& c, CheckOutput& out) {
                 InitialBudget(file.file)
                     ? u"o orçamento inicial mudou depois do envio do %1: %2"_s.arg(name, FileName(file.file))
                     : u"%1 do %2"_s.arg(FileName(file.file), name);
-            const std::size_t amounts = Layout(file.file).Amounts();
-            const std::map<std::string, FileKey> sent = SumByKey(file.kept, amounts);
-            const std::map<std::string, FileKey> today = SumByKey(file.today, amounts);
-            for (const auto& [key, line] : sent) {
-                const QString head = where + u", "_s + KeyWords(file.file, key) + u": "_s;
-                const auto now = today.find(key);
-                if (now == today.end()) {
-                    out.push_back(Finding(head +
-                                          u"linha enviada que a contabilidade de hoje não dá mais ("_s +
-                                          LineAmounts(file.file, earlier.period, line) + u')' + resend));
+            for (const SentLineChange& change : file.changes) {
+                const QString head = where + u", "_s + KeyWords(file.file, change.key) + u": "_s;
+                if (!change.today) {
+                    out.push_back(
+                        Finding(head + u"linha enviada que a contabilidade de hoje não dá mais ("_s +
+                                    LineAmounts(file.file, earlier.period, *change.sent) + u')' + resend,
+                                change.postings));
+                    continue;
+                }
+                if (!change.sent) {
+                    out.push_back(Finding(head + u"linha nova desde o envio ("_s +
+                                              LineAmounts(file.file, earlier.period, *change.today) + u')' +
+                                              resend,
+                                          change.postings));
                     continue;
                 }
                 QStringList changes;
-                for (std::size_t i = 0; i < amounts; ++i) {
-                    const std::int64_t before = i < line.cents.size() ? line.cents[i] : 0;
-                    const std::int64_t after = i < now->second.cents.size() ? now->second.cents[i] : 0;
+                for (std::size_t i = 0; i < change.sent->cents.size(); ++i) {
+                    const std::int64_t before = change.sent->cents[i];
+                    const std::int64_t after = i < change.today->cents.size() ? change.today->cents[i] : 0;
                     if (before != after)
                         changes << u"%1 enviado %2, hoje %3, diferença %4"_s.arg(
                             AmountName(file.file, i, earlier.period), Money(before), Money(after),
                             SignedMoney(after - before));
                 }
-                if (!changes.isEmpty())
-                    out.push_back(Finding(head + changes.join(u"; "_s) + resend));
+                out.push_back(Finding(head + changes.join(u"; "_s) + resend, change.postings));
             }
-            for (const auto& [key, line] : today)
-                if (!sent.contains(key))
-                    out.push_back(Finding(where + u", "_s + KeyWords(file.file, key) +
-                                          u": linha nova desde o envio ("_s +
-                                          LineAmounts(file.file, earlier.period, line) + u')' + resend));
         }
     }
 }

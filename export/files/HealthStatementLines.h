@@ -19,4 +19,8 @@ std::span<const StatementLine> StatementLines();
 // fourth and sixth) + ")" + tail. `alias` is "", "Z." or "D.".
 std::string ElementCondition(const StatementLine& line, std::string_view alias, std::string_view tail);
 
+// "CASE WHEN ... THEN '1.11' ... END": the line an item of function 10 falls in, by its CATEC; NULL for
+// none. `alias` is "E." or "Z.".
+std::string LineOfItem(std::string_view alias);
+
 } // namespace lrf::health

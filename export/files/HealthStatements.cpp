@@ -54,6 +54,19 @@ std::string ElementCondition(const StatementLine& line, std::string_view alias, 
     return text;
 }
 
+// The line of an item: the first whose patterns its CATEC matches. The lines' patterns are disjoint, so
+// an item is in one line at most, as each branch of the definition finds it.
+std::string LineOfItem(std::string_view alias) {
+    std::string sql = "CASE";
+    for (const StatementLine& line : StatementLines()) {
+        sql += " WHEN ";
+        for (std::size_t i = 0; i < line.patterns.size(); ++i)
+            sql += Join({i > 0 ? " OR " : "", alias, "CATEC LIKE '", line.patterns[i], "'"});
+        sql += Join({" THEN '", line.code, "'"});
+    }
+    return sql + " END";
+}
+
 } // namespace health
 
 namespace {
@@ -176,29 +189,16 @@ std::string DsaOrcdSql(const Period&, const EntityClause&) {
     return sql;
 }
 
-// The line of an item: the first whose patterns its CATEC matches. The lines' patterns are disjoint, so
-// an item is in one line at most, as each branch of the definition finds it.
-std::string LineOfItem(std::string_view alias) {
-    std::string sql = "CASE";
-    for (const StatementLine& line : health::StatementLines()) {
-        sql += " WHEN ";
-        for (std::size_t i = 0; i < line.patterns.size(); ++i)
-            sql += Join({i > 0 ? " OR " : "", alias, "CATEC LIKE '", line.patterns[i], "'"});
-        sql += Join({" THEN '", line.code, "'"});
-    }
-    return sql + " END";
-}
-
 constexpr std::string_view kLineKeyName[] = {"COD"};
 
 std::vector<SumStatement> DsaOrcdSums(const Period& period, const EntityClause& entities) {
     const PeriodTexts dates(period);
     const std::string clause = entities.For("E.EMPRESA");
-    const std::string itemLine = LineOfItem("E.");
+    const std::string itemLine = health::LineOfItem("E.");
     const movement::Key key[] = {{itemLine, "COD"}};
     using movement::Span;
     std::vector<SumStatement> statements;
-    statements.push_back({Join({"SELECT K.COD, SUM(K.DOTAC) AS TOTOR FROM (SELECT ", LineOfItem("Z."),
+    statements.push_back({Join({"SELECT K.COD, SUM(K.DOTAC) AS TOTOR FROM (SELECT ", health::LineOfItem("Z."),
                                 " AS COD, Z.DOTAC FROM DESDIS Z WHERE (Z.FUNCAO=10) ",
                                 entities.For("Z.EMPRESA"), ") K GROUP BY K.COD"}),
                           {"TOTOR"}});

@@ -127,6 +127,20 @@ TEST(CliHistoryTest, LatePostingsInAClosedBimesterAreToldWithTheAdviceToResend) 
         << second.out;
     EXPECT_TRUE(expenseLine.ends_with("; reenvie o 1\xC2\xBA bimestre (retifica\xC3\xA7\xC3\xA3o)"))
         << expenseLine;
+    // Under each, the postings of that month on the line's fichas today, the late one first.
+    EXPECT_TRUE(Has(second.out, "\n        realizado em janeiro: lan\xC3\xA7"
+                                "amento de 15/01/2024 na ficha " +
+                                    revenue[0][0].value() +
+                                    ": 1.234,56 (o valor da diferen\xC3\xA7"
+                                    "a)\n"))
+        << second.out;
+    const std::string liquidation =
+        LineWith(second.out, "liquidado em fevereiro: liquida\xC3\xA7\xC3\xA3o de "
+                             "10/02/2024 do empenho ");
+    EXPECT_TRUE(liquidation.ends_with(": 777,77 (o valor da diferen\xC3\xA7"
+                                      "a)"))
+        << second.out;
+    EXPECT_TRUE(Has(second.out, "liquidado em fevereiro, hoje ")) << second.out;
     // The re-check stands under its own heading, after the bimester's own checks.
     EXPECT_TRUE(Has(second.out, "\n\nBimestres j\xC3\xA1 enviados\nR01 PEND\xC3\x8A"
                                 "NCIA"))

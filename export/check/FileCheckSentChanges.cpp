@@ -1,0 +1,400 @@
+// What changed in a bimester already sent, line by line, and what lies behind each changed amount today:
+// the commitments, liquidations, revenue postings and alterations of that month on the line's fichas.
+// The accountant opens them to see which entry moved the figures the court holds.
+#include "database/ClientDataSet.h"
+#include "database/Connection.h"
+#include "database/DatabaseError.h"
+#include "export/base/EntityFilter.h"
+#include "export/base/RecordConventions.h"
+#include "export/check/FileCheckContext.h"
+#include "export/files/HealthStatementLines.h"
+#include "settings/AsciiText.h"
+#include "settings/Join.h"
+
+#include <algorithm>
+#include <set>
+
+namespace lrf::check {
+
+using namespace Qt::StringLiterals;
+
+bool InitialBudget(FileIndex file) {
+    return file == kDedOrcd || file == kDesOrcd || file == kDfsOrcd || file == kDsoOrcd || file == kRecOrcd;
+}
+
+namespace {
+
+// How many postings a changed amount lists, the largest first; the rest are counted and summed.
+constexpr std::size_t kPostingsListed = 5;
+
+enum class Movement { Receipts, RevenueChanges, Commitments, Liquidations, ExpenseChanges };
+
+// Where an amount of a file comes from: a movement dated in one of the bimester's two months, or, for an
+// updated allocation or forecast, every alteration dated up to that month's end.
+struct AmountOrigin {
+    Movement movement;
+    int month; // 0: the bimester's first month
+    bool upToMonthEnd;
+};
+
+// Each amount of the files whose amounts move with the months, in the file's order.
+std::span<const AmountOrigin> Origins(FileIndex file) {
+    using enum Movement;
+    static constexpr AmountOrigin kRevenue[] = {
+        {Receipts, 0, false}, {RevenueChanges, 0, true}, {Receipts, 1, false}, {RevenueChanges, 1, true}};
+    static constexpr AmountOrigin kByCategory[] = {{Commitments, 0, false},    {Commitments, 1, false},
+                                                   {Liquidations, 0, false},   {Liquidations, 1, false},
+                                                   {ExpenseChanges, 0, false}, {ExpenseChanges, 1, false}};
+    static constexpr AmountOrigin kByFunction[] = {{Commitments, 0, false},   {Liquidations, 0, false},
+                                                   {ExpenseChanges, 0, true}, {Commitments, 1, false},
+                                                   {Liquidations, 1, false},  {ExpenseChanges, 1, true}};
+    static constexpr AmountOrigin kHealth[] = {{Liquidations, 0, false},
+                                               {ExpenseChanges, 0, true},
+                                               {Liquidations, 1, false},
+                                               {ExpenseChanges, 1, true}};
+    switch (file) {
+    case kRecRzda:
+    case kDedRzda:
+        return kRevenue;
+    case kDesRzda:
+        return kByCategory;
+    case kDfsRzda:
+        return kByFunction;
+    case kDsaOrcd:
+        return kHealth;
+    default:
+        return {};
+    }
+}
+
+// The ticked entities' fichas with the key each gives its file's line, written as the file writes it.
+std::string ItemKeysSql(FileIndex file, const std::string& entityClause) {
+    switch (file) {
+    case kRecRzda:
+    case kDedRzda:
+        return Join({"SELECT E.FICHA, E.CODRE AS K1 FROM RECDIS E WHERE E.CODRE IS NOT NULL", entityClause});
+    case kDesRzda:
+        return Join({"SELECT E.FICHA, E.CATEC AS K1 FROM DESDIS E WHERE E.CATEC IS NOT NULL", entityClause});
+    case kDfsRzda:
+        return Join({"SELECT E.FICHA, E.FUNCAO AS K1, E.SUBFUNCAO AS K2 FROM DESDIS E WHERE E.FUNCAO IS NOT "
+                     "NULL AND E.SUBFUNCAO IS NOT NULL",
+                     entityClause});
+    case kDsaOrcd:
+        return Join({"SELECT E.FICHA, ", health::LineOfItem("E."), " AS K1 FROM DESDIS E WHERE (E.FUNCAO=10)",
+                     entityClause});
+    default:
+        return {};
+    }
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// The key of `row` as its file's line has it; empty when the item has no line in the file.
+std::string ItemKey(FileIndex file, const TSQLClientDataSet& row) {
+    const TField first = row.FieldByName("K1");
+    if (first.IsNull())
+        return {};
+    const std::string code = first.AsString();
+    switch (file) {
+    case kRecRzda:
+        return code.starts_with('9') ? std::string() : RevenueCodeText(code);
+    case kDedRzda:
+        return code.starts_with("97") ? RevenueCodeText(code) : std::string();
+    case kDfsRzda:
+        return WithoutTrailingBlanks(code) + ';' + WithoutTrailingBlanks(row.FieldByName("K2").AsString());
+    default:
+        return WithoutTrailingBlanks(code);
+    }
+}
+
+std::string LineKey(const std::string& key) {
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t semicolon;; from = semicolon + 1) {
+        semicolon = key.find(';', from);
+        text += WithoutTrailingBlanks(key.substr(from, semicolon - from));
+        if (semicolon == std::string::npos)
+            return text;
+        text += ';';
+    }
+}
+
+bool IsDigits(const std::string& text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::uint64_t Magnitude(Currency amount) {
+    const std::int64_t units = amount.Units();
+    return units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+}
+
+struct Posting {
+    std::string item;
+    QString text; // "empenho 12 de 03/01/2024, ficha 203"
+    Currency amount;
+};
+
+// The postings of one movement over one span of days, by ficha.
+struct Span {
+    Movement movement;
+    std::string from, to; // from empty: from the beginning
+    auto operator<=>(const Span&) const = default;
+};
+
+QString Day(const TSQLClientDataSet& row) {
+    return DayText(
+        QDate::fromString(QString::fromStdString(row.FieldByName("DATA").AsString()), Qt::ISODate));
+}
+
+// The statement of a span's postings on the fichas `in`; `number` is the commitment's number column.
+std::string PostingsSql(const Span& span, const std::string& in, std::string_view number) {
+    struct Source {
+        std::string_view columns, from, ficha, date;
+    };
+    const auto source = [&]() -> Source {
+        switch (span.movement) {
+        case Movement::Receipts:
+            return {"R.VAREC AS VALOR", "RECEIT R", "R.FICHA", "R.DTLAN"};
+        case Movement::RevenueChanges:
+            return {"R.VALOR AS VALOR", "RECALP R", "R.FICHA", "R.DTLAN"};
+        case Movement::Commitments:
+            return {"D.VADEM AS VALOR", "DESPES D", "D.FICHA", "D.DATAE"};
+        case Movement::Liquidations:
+            return {"V.VADEM AS VALOR", "VIEWLIQ V INNER JOIN DESPES D ON D.PKEMP = V.PKEMP", "D.FICHA",
+                    "V.DATAE"};
+        case Movement::ExpenseChanges:
+            return {"R.VALOR AS VALOR", "DESALD R", "R.FICHA", "R.DTLAN"};
+        }
+        return {};
+    }();
+    const bool numbered = span.movement == Movement::Commitments || span.movement == Movement::Liquidations;
+    return Join({"SELECT ", source.ficha, " AS FICHA, CAST(", source.date, " AS VARCHAR(10)) AS DATA, ",
+                 source.columns, numbered ? Join({", D.", number, " AS NUMERO"}) : std::string(), " FROM ",
+                 source.from, " WHERE ", source.ficha, " IN (", in, ") AND ", source.date, "<='", span.to,
+                 "'",
+                 span.from.empty() ? std::string() : Join({" AND ", source.date, ">='", span.from, "'"})});
+}
+
+QString PostingText(Movement movement, const TSQLClientDataSet& row, const std::string& item, bool internal) {
+    const QString ficha = QString::fromStdString(item);
+    const auto number = [&] {
+        return QString::fromStdString(row.FieldByName("NUMERO").AsString()) +
+               (internal ? kInternalNumber : QString());
+    };
+    switch (movement) {
+    case Movement::Receipts:
+        return u"lançamento de %1 na ficha %2"_s.arg(Day(row), ficha);
+    case Movement::RevenueChanges:
+        return u"alteração da previsão de %1 na ficha %2"_s.arg(Day(row), ficha);
+    case Movement::Commitments:
+        return u"empenho %1 de %2, ficha %3"_s.arg(number(), Day(row), ficha);
+    case Movement::Liquidations:
+        return u"liquidação de %1 do empenho %2, ficha %3"_s.arg(Day(row), number(), ficha);
+    case Movement::ExpenseChanges:
+        return u"alteração da dotação de %1 na ficha %2"_s.arg(Day(row), ficha);
+    }
+    return {};
+}
+
+// What one changed amount asks for: the postings of its span on the fichas of its line.
+struct Wanted {
+    SentLineChange* change;
+    std::size_t amount;
+    QString name; // "empenhado em janeiro"
+    std::int64_t difference;
+    Span span;
+    const std::set<std::string>* items;
+};
+
+class ChangeReader {
+public:
+    ChangeReader(CheckContext& context, TCRSQLConnection& connection)
+        : context_(context), connection_(connection),
+          entityClause_(
+              BuildEntityFilter(context.request.entities, context.request.entityCodeLength, "E.EMPRESA")) {}
+
+    void Read() {
+        for (EarlierBimester& earlier : context_.earlier)
+            for (EarlierFile& file : earlier.files)
+                if (file.keptFault.isEmpty() && file.todayFailure.isEmpty())
+                    Compare(earlier, file);
+        if (wanted_.empty())
+            return;
+        try {
+            ReadPostings();
+        } catch (const ExportInterrupted&) {
+            throw;
+        } catch (const std::exception& error) {
+            Stopped();
+            const QString reason = dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
+                                       ? u"valores além do que a conferência soma"_s
+                                       : ReasonLine(error);
+            for (Wanted& w : wanted_)
+                w.change->postings = {u"o banco de dados não deu os lançamentos a abrir: "_s + reason};
+            return;
+        }
+        for (Wanted& w : wanted_)
+            List(w);
+    }
+
+private:
+    void Stopped() const {
+        if (context_.request.stop != nullptr && context_.request.stop->Requested())
+            throw ExportInterrupted();
+    }
+
+    void Compare(const EarlierBimester& earlier, EarlierFile& file) {
+        const std::size_t amounts = Layout(file.file).Amounts();
+        std::map<std::string, FileKey> sent = SumByKey(file.kept, amounts);
+        std::map<std::string, FileKey> today = SumByKey(file.today, amounts);
+        for (auto& [key, line] : sent) {
+            const auto now = today.find(key);
+            if (now != today.end() && now->second.cents == line.cents)
+                continue;
+            SentLineChange& change = file.changes.emplace_back();
+            change.key = key;
+            change.sent = line;
+            if (now != today.end())
+                change.today = now->second;
+        }
+        for (auto& [key, line] : today)
+            if (!sent.contains(key))
+                file.changes.push_back({key, std::nullopt, line, {}});
+        const auto origins = Origins(file.file);
+        if (origins.empty())
+            return;
+        const PeriodTexts dates(earlier.period);
+        for (SentLineChange& change : file.changes) {
+            const std::vector<std::int64_t> none(amounts, 0);
+            const auto& before = change.sent ? change.sent->cents : none;
+            const auto& after = change.today ? change.today->cents : none;
+            for (std::size_t i = 0; i < std::min(amounts, origins.size()); ++i) {
+                if (before[i] == after[i])
+                    continue;
+                const AmountOrigin& origin = origins[i];
+                Span span{origin.movement, {}, origin.month == 0 ? dates.month1End : dates.month2End};
+                if (!origin.upToMonthEnd)
+                    span.from = origin.month == 0 ? dates.month1Start : dates.month2Start;
+                wanted_.push_back({&change, i, AmountName(file.file, i, earlier.period), after[i] - before[i],
+                                   std::move(span), &ItemsOf(file.file, change.key)});
+            }
+        }
+    }
+
+    // The fichas whose lines make the key `key` of `file` today.
+    const std::set<std::string>& ItemsOf(FileIndex file, const std::string& key) {
+        auto known = itemsByKey_.find(file);
+        if (known == itemsByKey_.end()) {
+            known = itemsByKey_.emplace(file, std::map<std::string, std::set<std::string>>()).first;
+            keysToRead_.insert(file);
+        }
+        return known->second[LineKey(key)];
+    }
+
+    void ReadPostings() {
+        for (FileIndex file : keysToRead_) {
+            auto& byKey = itemsByKey_[file];
+            EachRow(connection_, ItemKeysSql(file, entityClause_), [&](const TSQLClientDataSet& row) {
+                const std::string item = row.FieldByName("FICHA").AsString();
+                const std::string key = ItemKey(file, row);
+                if (!key.empty() && IsDigits(item))
+                    if (const auto it = byKey.find(key); it != byKey.end())
+                        it->second.insert(item);
+            });
+            Stopped();
+        }
+        std::map<Span, std::set<std::string>> spans;
+        for (const Wanted& w : wanted_)
+            spans[w.span].insert(w.items->begin(), w.items->end());
+        for (const auto& [span, items] : spans)
+            ReadSpan(span, items);
+    }
+
+    void ReadSpan(const Span& span, const std::set<std::string>& items) {
+        constexpr std::size_t kItemsPerAsk = 500;
+        const std::vector<std::string> list(items.begin(), items.end());
+        const bool numbered =
+            span.movement == Movement::Commitments || span.movement == Movement::Liquidations;
+        // The commitment's own number where the installation keeps one, else the internal one.
+        for (const std::string_view number : {"NUMEMP", "PKEMP"}) {
+            std::vector<Posting> read;
+            try {
+                for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
+                    std::string in;
+                    for (std::size_t k = from; k < std::min(list.size(), from + kItemsPerAsk); ++k)
+                        in += (k > from ? "," : "") + list[k];
+                    EachRow(connection_, PostingsSql(span, in, number), [&](const TSQLClientDataSet& row) {
+                        const std::string item = row.FieldByName("FICHA").AsString();
+                        read.push_back({item, PostingText(span.movement, row, item, number == "PKEMP"),
+                                        row.FieldByName("VALOR").AsCurrency()});
+                    });
+                    Stopped();
+                }
+            } catch (const DatabaseError&) {
+                Stopped();
+                if (numbered && number == "NUMEMP")
+                    continue;
+                throw;
+            }
+            postings_[span] = std::move(read);
+            return;
+        }
+    }
+
+    void List(const Wanted& w) {
+        std::vector<const Posting*> found;
+        Currency total;
+        for (const Posting& posting : postings_[w.span])
+            if (w.items->contains(posting.item)) {
+                found.push_back(&posting);
+                total += posting.amount;
+            }
+        if (w.items->empty()) {
+            w.change->postings << u"%1: nenhuma ficha tem hoje esta linha"_s.arg(w.name);
+            return;
+        }
+        if (found.empty()) {
+            w.change->postings << u"%1: nenhum lançamento hoje"_s.arg(w.name);
+            return;
+        }
+        // A posting of the difference's own size is most likely the one entered or undone late.
+        const auto ofDifference = [&](const Posting* p) {
+            const std::int64_t units = p->amount.Units();
+            const std::int64_t difference = w.difference * 100;
+            return units == difference || units == -difference;
+        };
+        std::ranges::stable_sort(found, [&](const Posting* a, const Posting* b) {
+            if (ofDifference(a) != ofDifference(b))
+                return ofDifference(a);
+            return Magnitude(a->amount) > Magnitude(b->amount);
+        });
+        w.change->postings << u"%1, hoje %2 lançamento(s) que somam %3"_s.arg(w.name)
+                                  .arg(found.size())
+                                  .arg(MoneyDisplay(total));
+        for (std::size_t k = 0; k < std::min(found.size(), kPostingsListed); ++k)
+            w.change->postings << u"%1: %2: %3%4"_s.arg(
+                w.name, found[k]->text, MoneyDisplay(found[k]->amount),
+                ofDifference(found[k]) ? u" (o valor da diferença)"_s : QString());
+        if (found.size() > kPostingsListed)
+            w.change->postings << u"%1: ... e mais %2"_s.arg(w.name).arg(found.size() - kPostingsListed);
+    }
+
+    CheckContext& context_;
+    TCRSQLConnection& connection_;
+    std::string entityClause_;
+    std::vector<Wanted> wanted_;
+    std::set<FileIndex> keysToRead_;
+    std::map<FileIndex, std::map<std::string, std::set<std::string>>> itemsByKey_;
+    std::map<Span, std::vector<Posting>> postings_;
+};
+
+} // namespace
+
+void ReadSentChanges(CheckContext& context, TCRSQLConnection& connection) {
+    ChangeReader(context, connection).Read();
+}
+
+} // namespace lrf::check
