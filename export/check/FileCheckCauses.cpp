@@ -324,7 +324,7 @@ void FindCauses(CheckContext& context) {
         if (!w.rowsFailure.isEmpty())
             cause.rows << u"o banco de dados não deu os empenhos a abrir: "_s + w.rowsFailure;
         else if (w.commitments > w.rows.size())
-            cause.rows << u"... e mais %1 empenho(s)"_s.arg(w.commitments - w.rows.size());
+            cause.rows << MoreRows(w.commitments - w.rows.size(), u"empenho(s)"_s);
     }
 }
 

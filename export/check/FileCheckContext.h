@@ -293,6 +293,8 @@ void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection);
 // Shared by checks and report.
 // How many rows a finding lists before it counts the rest ("... e mais N").
 inline constexpr int kRowsListed = 30;
+// The line that counts what a list left out: "... e mais 3", "... e mais 3 empenho(s)".
+QString MoreRows(qint64 more, const QString& what = {});
 // A failure's reason on one report line: Firebird's messages span several.
 QString ReasonLine(const std::exception& error);
 

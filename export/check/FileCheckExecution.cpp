@@ -175,7 +175,7 @@ struct Reader {
 
     static std::vector<CauseRow> More(std::vector<CauseRow> rows, int count, const QString& what) {
         if (count > kRowsListed)
-            rows.push_back({{}, u"    ... e mais %1 %2"_s.arg(count - kRowsListed).arg(what)});
+            rows.push_back({{}, u"    "_s + MoreRows(count - kRowsListed, what)});
         return rows;
     }
 };

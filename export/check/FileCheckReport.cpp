@@ -63,6 +63,10 @@ QString MoneyDisplay(Currency value) {
     return CentsDisplay(negative ? -cents : cents);
 }
 
+QString MoreRows(qint64 more, const QString& what) {
+    return what.isEmpty() ? u"... e mais %1"_s.arg(more) : u"... e mais %1 %2"_s.arg(more).arg(what);
+}
+
 QString DayText(const QDate& date) {
     return date.isValid() ? date.toString(u"dd/MM/yyyy"_s) : u"sem data"_s;
 }

@@ -379,7 +379,8 @@ private:
                 w.name, found[k]->text, MoneyDisplay(found[k]->amount),
                 ofDifference(found[k]) ? u" (o valor da diferença)"_s : QString());
         if (found.size() > kPostingsListed)
-            w.change->postings << u"%1: ... e mais %2"_s.arg(w.name).arg(found.size() - kPostingsListed);
+            w.change->postings << w.name + u": "_s +
+                                      MoreRows(static_cast<qint64>(found.size() - kPostingsListed));
     }
 
     CheckContext& context_;

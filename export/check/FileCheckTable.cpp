@@ -32,7 +32,7 @@ public:
     QStringList Listed() const {
         QStringList rows = shown_;
         if (count_ > shown_.size())
-            rows << u"... e mais %1"_s.arg(count_ - shown_.size());
+            rows << MoreRows(count_ - shown_.size());
         return rows;
     }
 
@@ -117,8 +117,7 @@ void WholeFiles(const CheckContext& c, CheckOutput& out) {
         if (disk.formFaultCount > 0) {
             QStringList rows(disk.formFaults.begin(), disk.formFaults.end());
             if (disk.formFaultCount > static_cast<int>(disk.formFaults.size()))
-                rows.push_back(
-                    u"... e mais %1"_s.arg(disk.formFaultCount - static_cast<int>(disk.formFaults.size())));
+                rows.push_back(MoreRows(disk.formFaultCount - static_cast<int>(disk.formFaults.size())));
             out.push_back(
                 Finding(file, u"%1 linha(s) fora do formato do arquivo"_s.arg(disk.formFaultCount), rows));
         }
@@ -448,8 +447,8 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
             ListRows(c, it->second.rows, listed, causes);
             std::ranges::sort(causes);
             if (causes.empty() && it->second.count > static_cast<int>(it->second.rows.size()))
-                listed << u"... e mais %1 empenho(s)"_s.arg(it->second.count -
-                                                            static_cast<int>(it->second.rows.size()));
+                listed << MoreRows(it->second.count - static_cast<int>(it->second.rows.size()),
+                                   u"empenho(s)"_s);
         }
         if (!c.figures.leftOutFailure.isEmpty())
             listed << u"o banco não deu os empenhos a abrir: "_s + c.figures.leftOutFailure;
@@ -506,7 +505,7 @@ void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
                            name, MoneyDisplay(s.committed), MoneyDisplay(s.allocation)));
         }
         if (rows.size() > kRowsListed)
-            listed << u"... e mais %1"_s.arg(rows.size() - kRowsListed);
+            listed << MoreRows(rows.size() - kRowsListed);
         if (!c.figures.executionFailure.isEmpty())
             listed << u"o banco não deu os empenhos e as fichas a abrir: "_s + c.figures.executionFailure;
         if (!rows.isEmpty()) {
