@@ -46,7 +46,8 @@ QString MonthName(const QDate& date); // "março"
 QString AmountName(FileIndex file, std::size_t amount, const Period& period);
 QString KeyName(FileIndex file, std::size_t field); // "função": what key field `field` of `file` is
 
-struct FileLine {
+// A line of a file as the check read it back: its key and its amounts in cents.
+struct LineOnDisk {
     int number = 0;                  // from 1
     std::string key;                 // the key fields joined by ";"
     std::vector<std::int64_t> cents; // one per amount; empty when an amount could not be read
@@ -62,7 +63,7 @@ struct FileOnDisk {
     QString notRead; // what is there instead, or why it was not read to its end; empty when read whole
     qint64 size = 0;
     QByteArray sha256;
-    std::vector<FileLine> lines; // those whose key could be read
+    std::vector<LineOnDisk> lines; // those whose key could be read
     int lineCount = 0;
     std::vector<QString> formFaults; // "linha 3: ..." for E01
     int formFaultCount = 0;

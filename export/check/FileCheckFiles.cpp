@@ -176,7 +176,7 @@ private:
                 break;
             from = semicolon + 1;
         }
-        FileLine line;
+        LineOnDisk line;
         line.number = number_;
         for (std::size_t i = 0; i < layout_.KeyFields() && i < fields.size(); ++i)
             line.key.append(i > 0 ? ";" : "").append(fields[i]);
@@ -220,13 +220,13 @@ private:
         Keep(std::move(line));
     }
 
-    void Keep(FileLine line) {
+    void Keep(LineOnDisk line) {
         if (!file_.notRead.isEmpty())
             return;
         // With what the allocator and the checks' own sums by key take besides.
         constexpr std::size_t kAround = 64;
         const std::size_t cost =
-            sizeof(FileLine) + line.key.capacity() + line.cents.size() * sizeof(std::int64_t) + kAround;
+            sizeof(LineOnDisk) + line.key.capacity() + line.cents.size() * sizeof(std::int64_t) + kAround;
         if (keptBytes_ + cost > kKeptBytes) {
             SetNotRead(
                 u"o arquivo tem linhas demais para a conferência; ela parou na linha %1"_s.arg(line.number));
@@ -313,7 +313,7 @@ void ReadFiles(CheckContext& context) {
 
 std::map<std::string, FileKey> SumByKey(const FileOnDisk& file, std::size_t amounts) {
     std::map<std::string, FileKey> keys;
-    for (const FileLine& line : file.lines) {
+    for (const LineOnDisk& line : file.lines) {
         FileKey& key = keys[line.key];
         key.cents.resize(amounts);
         ++key.lines;

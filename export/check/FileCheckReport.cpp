@@ -91,7 +91,7 @@ FileSummary Summary(const CheckContext& context, FileIndex file) {
     summary.checked = QString::fromUtf8(layout.checked);
     if (disk.Usable()) {
         std::int64_t cents = 0;
-        for (const FileLine& line : disk.lines)
+        for (const LineOnDisk& line : disk.lines)
             for (int amount : layout.totalAmounts)
                 if (amount >= 0 && static_cast<std::size_t>(amount) < line.cents.size())
                     cents += line.cents[static_cast<std::size_t>(amount)];

@@ -64,7 +64,7 @@ bool Agrees(std::int64_t cents, Currency exact, int lines) {
 
 std::int64_t TotalCents(const FileOnDisk& file, std::size_t amount) {
     std::int64_t total = 0;
-    for (const FileLine& line : file.lines)
+    for (const LineOnDisk& line : file.lines)
         if (amount < line.cents.size())
             total += line.cents[amount];
     return total;
@@ -72,7 +72,7 @@ std::int64_t TotalCents(const FileOnDisk& file, std::size_t amount) {
 
 std::set<std::string> Keys(const FileOnDisk& file) {
     std::set<std::string> keys;
-    for (const FileLine& line : file.lines)
+    for (const LineOnDisk& line : file.lines)
         keys.insert(line.key);
     return keys;
 }
@@ -550,7 +550,7 @@ bool IsFunction10(const std::string& text) {
 
 std::int64_t Function10Cents(const FileOnDisk& file, std::size_t amount) {
     std::int64_t total = 0;
-    for (const FileLine& line : file.lines)
+    for (const LineOnDisk& line : file.lines)
         if (amount < line.cents.size() && IsFunction10(line.key.substr(0, line.key.find(';'))))
             total += line.cents[amount];
     return total;
@@ -647,7 +647,7 @@ void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
         if (!disk.Usable())
             continue;
         Rows rows;
-        for (const FileLine& line : disk.lines)
+        for (const LineOnDisk& line : disk.lines)
             for (std::size_t i = 0; i < line.cents.size(); ++i)
                 if (line.cents[i] < 0 &&
                     (i >= layout.Amounts() || layout.AmountField(i).kind != FieldKind::Alteration))
@@ -681,7 +681,7 @@ void EmptyCodes(const CheckContext& c, CheckOutput& out) {
         if (!disk.Usable())
             continue;
         Rows rows;
-        for (const FileLine& line : disk.lines)
+        for (const LineOnDisk& line : disk.lines)
             if (KeyFieldEmpty(line.key))
                 rows << u"linha %1"_s.arg(line.number);
         if (rows.isEmpty())
