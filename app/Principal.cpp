@@ -76,25 +76,17 @@ Widget* Make(const QString& name, QWidget* parent, int left, int top, int width,
     return widget;
 }
 
-// Where each file box sits, in the step order of kOutputFiles: two columns of six, and REC_RZDA alone
-// at the top right. The tab key goes down each column, left to right.
+// Each file box's name and where it sits, in the step order of kOutputFiles: two columns of six, and
+// REC_RZDA alone at the top right. The tab key goes down each column, left to right.
 struct BoxPlace {
+    std::string_view name;
     int left, top;
 };
 constexpr BoxPlace kFileBoxPlaces[] = {
-    {12, 19},  // DED_ORCD
-    {116, 19}, // DIV_RZDA
-    {12, 35},  // DED_RZDA
-    {12, 51},  // DES_ORCD
-    {12, 67},  // DES_RZDA
-    {12, 83},  // DFS_ORCD
-    {12, 99},  // DFS_RZDA
-    {116, 35}, // DPR_ORCD
-    {116, 51}, // DPR_RZDA
-    {116, 67}, // DSO_ORCD
-    {116, 83}, // DSA_ORCD
-    {116, 99}, // REC_ORCD
-    {230, 18}, // REC_RZDA
+    {"cbDed_Orcd", 12, 19},  {"cbDiv_rzda", 116, 19}, {"cbDed_rzda", 12, 35},  {"cbDes_orcd", 12, 51},
+    {"cbDes_rzda", 12, 67},  {"cbDfs_orcd", 12, 83},  {"cbDfs_rzda", 12, 99},  {"cbDpr_orcd", 116, 35},
+    {"cbDpr_rzda", 116, 51}, {"cbDso_orcd", 116, 67}, {"cbDsa_orcd", 116, 83}, {"cbRec_orcd", 116, 99},
+    {"cbRec_rzda", 230, 18},
 };
 static_assert(std::size(kFileBoxPlaces) == kStepCount, "one place for each box of the output files' table");
 
@@ -104,10 +96,10 @@ QString Text(std::string_view text) {
 
 // "Ded_orcd.txt" for DED_ORCD. A step without a file of its own is red.
 QCheckBox* MakeFileBox(const OutputFile& step, const BoxPlace& place, QWidget* parent) {
-    auto* box = Make<QCheckBox>(Text(step.boxName), parent, place.left, place.top, 100, 17);
+    auto* box = Make<QCheckBox>(Text(place.name), parent, place.left, place.top, 100, 17);
     const QString stem = Text(step.Stem());
     box->setText(stem.left(1) + stem.mid(1).toLower() + QStringLiteral(".txt"));
-    if (step.generator == nullptr) {
+    if (step.card == nullptr) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, Qt::red);
         box->setPalette(palette);

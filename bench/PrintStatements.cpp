@@ -21,15 +21,15 @@ int main(int argc, char** argv) {
     try {
         const lrf::Period period = lrf::PeriodOfBimester(*bimester, QString::fromUtf8(argv[2]));
         for (const lrf::OutputFile& step : lrf::kOutputFiles) {
-            if (step.generator == nullptr)
+            if (step.card == nullptr)
                 continue;
-            const lrf::FileGenerator& file = program ? *step.generator : lrf::DefinitionOf(*step.generator);
-            const auto name = static_cast<int>(step.fileName.size());
+            const lrf::FileCard& file = program ? *step.card : lrf::DefinitionOf(*step.card);
+            const auto name = static_cast<int>(step.FileName().size());
             if (program && file.buildSums != nullptr) {
                 for (const lrf::SumStatement& sums : file.buildSums(period, lrf::EntityClause()))
-                    std::printf("-- %.*s sums\n%s;\n", name, step.fileName.data(), sums.sql.c_str());
+                    std::printf("-- %.*s sums\n%s;\n", name, step.FileName().data(), sums.sql.c_str());
             }
-            std::printf("-- %.*s\n%s;\n", name, step.fileName.data(),
+            std::printf("-- %.*s\n%s;\n", name, step.FileName().data(),
                         file.buildSql(period, lrf::EntityClause()).c_str());
         }
     } catch (const std::exception& error) {

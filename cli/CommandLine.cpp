@@ -78,7 +78,7 @@ QString StemText(std::string_view stem) {
 QString StepNames(bool writingAFile) {
     QStringList names;
     for (const OutputFile& step : kOutputFiles)
-        if ((step.generator != nullptr) == writingAFile)
+        if ((step.card != nullptr) == writingAFile)
             names << StemText(step.Stem());
     return names.join(u", "_s);
 }
@@ -96,7 +96,7 @@ std::optional<UsageError> ReadFileList(const QString& value, Options& options) {
             return UsageError{u"arquivo desconhecido: \""_s + name + u"\"; os arquivos são "_s +
                               StepNames(true)};
         options.ticked[*step] = true;
-        anyFile = anyFile || kOutputFiles[*step].generator != nullptr;
+        anyFile = anyFile || kOutputFiles[*step].card != nullptr;
     }
     if (!anyFile)
         return UsageError{u"--arquivos só nomeia etapas que não geram arquivo ("_s + StepNames(false) +

@@ -201,8 +201,9 @@ std::vector<DeductionExcess> DeductionExcesses(const CheckContext& context) {
         const std::string revenueKey = "1" + key.substr(1);
         const auto it = revenue->find(revenueKey);
         for (std::size_t month = 0; month < 2; ++month) {
-            const Currency deducted = figures.amounts[month * 2];
-            const Currency received = it == revenue->end() ? Currency() : it->second.amounts[month * 2];
+            const Currency deducted = figures.amounts[ded_rzda::kDeducted[month]];
+            const Currency received =
+                it == revenue->end() ? Currency() : it->second.amounts[rec_rzda::kRealized[month]];
             if (deducted.Units() > received.Units())
                 excesses.push_back({key, revenueKey, month, deducted, received});
         }

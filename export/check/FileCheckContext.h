@@ -24,21 +24,21 @@ namespace lrf::check {
 
 // The files in the order of the table of output files; each takes its number from its generator.
 enum FileIndex : std::size_t {
-    kDedOrcd = FileOfGenerator(lrf::kDedOrcd),
-    kDedRzda = FileOfGenerator(lrf::kDedRzda),
-    kDesOrcd = FileOfGenerator(lrf::kDesOrcd),
-    kDesRzda = FileOfGenerator(lrf::kDesRzda),
-    kDfsOrcd = FileOfGenerator(lrf::kDfsOrcd),
-    kDfsRzda = FileOfGenerator(lrf::kDfsRzda),
-    kDsoOrcd = FileOfGenerator(lrf::kDsoOrcd),
-    kDsaOrcd = FileOfGenerator(lrf::kDsaOrcd),
-    kRecOrcd = FileOfGenerator(lrf::kRecOrcd),
-    kRecRzda = FileOfGenerator(lrf::kRecRzda),
+    kDedOrcd = FileOfCard(lrf::kDedOrcd),
+    kDedRzda = FileOfCard(lrf::kDedRzda),
+    kDesOrcd = FileOfCard(lrf::kDesOrcd),
+    kDesRzda = FileOfCard(lrf::kDesRzda),
+    kDfsOrcd = FileOfCard(lrf::kDfsOrcd),
+    kDfsRzda = FileOfCard(lrf::kDfsRzda),
+    kDsoOrcd = FileOfCard(lrf::kDsoOrcd),
+    kDsaOrcd = FileOfCard(lrf::kDsaOrcd),
+    kRecOrcd = FileOfCard(lrf::kRecOrcd),
+    kRecRzda = FileOfCard(lrf::kRecRzda),
 };
 
-// The entry of the table of output files for `file`.
-constexpr const OutputFile& Entry(FileIndex file) {
-    return kOutputFiles[StepOfFile(file)];
+// The card of `file`.
+inline const FileCard& Card(FileIndex file) {
+    return *kOutputFiles[StepOfFile(file)].card;
 }
 const FileLayout& Layout(FileIndex file);
 QString MonthName(const QDate& date); // "março"

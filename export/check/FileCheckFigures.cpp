@@ -105,14 +105,21 @@ std::string ExpenseAlterationsSql(const Dates& d) {
                  "FROM DESALD D WHERE D.DTLAN<='", d.m2e, "' GROUP BY D.FICHA"});
 }
 
-// A line that gives, for each month, what was executed in it and then the budget updated up to its end.
-void AddMonths(std::vector<Currency>& amounts, const std::array<Currency, 2>& executed, Currency budget,
+// A line that gives, for each month, what was executed in it (at `executedAt[m]`) and the budget updated up
+// to its end (at `updatedAt[m]`).
+template <typename Amount>
+void AddMonths(std::vector<Currency>& amounts, const Amount (&executedAt)[2], const Amount (&updatedAt)[2],
+               const std::array<Currency, 2>& executed, Currency budget,
                const std::array<Currency, 2>& changesTo) {
     for (std::size_t m = 0; m < 2; ++m) {
-        amounts[m * 2] += executed[m];
-        amounts[m * 2 + 1] += budget;
-        amounts[m * 2 + 1] += changesTo[m];
+        amounts[executedAt[m]] += executed[m];
+        amounts[updatedAt[m]] += budget;
+        amounts[updatedAt[m]] += changesTo[m];
     }
+}
+
+std::size_t AmountsOf(FileIndex file) {
+    return Layout(file).Amounts();
 }
 
 std::optional<std::string> Text(const TSQLClientDataSet& cds, const char* column) {
@@ -225,23 +232,24 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Date
         const std::string written = RevenueCodeText(stored);
         if (stored.starts_with("97")) {
             figures.recdisCodes[written].insert(stored);
-            KeyFigures& line = Entry(dedRzda, written, 4);
+            KeyFigures& line = Entry(dedRzda, written, AmountsOf(kDedRzda));
             line.rows += code.rows;
             for (std::size_t m = 0; m < 2; ++m) {
-                line.amounts[m * 2] += -code.month[m];
-                line.amounts[m * 2 + 1] += -(code.budget + code.to[m]);
+                line.amounts[ded_rzda::kDeducted[m]] += -code.month[m];
+                line.amounts[ded_rzda::kUpdated[m]] += -(code.budget + code.to[m]);
             }
         } else if (stored.starts_with('9')) {
             if (code.posted)
                 figures.ninePostings[stored] = code.month[0] + code.month[1];
         } else if (code.rows > 0) {
             figures.recdisCodes[written].insert(stored);
-            KeyFigures& budget = Entry(recOrcd, written, 1);
+            KeyFigures& budget = Entry(recOrcd, written, AmountsOf(kRecOrcd));
             budget.rows += 1;
-            budget.amounts[0] += code.budget;
-            KeyFigures& line = Entry(recRzda, written, 4);
+            budget.amounts[rec_orcd::kBudgeted] += code.budget;
+            KeyFigures& line = Entry(recRzda, written, AmountsOf(kRecRzda));
             line.rows += 1;
-            AddMonths(line.amounts, code.month, code.budget, code.to);
+            AddMonths(line.amounts, rec_rzda::kRealized, rec_rzda::kUpdated, code.month, code.budget,
+                      code.to);
         }
     }
     figures.expected[kRecOrcd] = std::move(recOrcd);
@@ -258,9 +266,9 @@ void ReadDeductionBudget(CheckContext& context, TCRSQLConnection& connection) {
         const std::string stored = row.FieldByName("CODRE").AsString();
         const std::string written = RevenueCodeText(stored);
         figures.recorcCodes[written].insert(stored);
-        KeyFigures& line = Entry(dedOrcd, written, 1);
+        KeyFigures& line = Entry(dedOrcd, written, AmountsOf(kDedOrcd));
         line.rows += static_cast<int>(row.FieldByName("LINHAS").AsInteger());
-        line.amounts[0] += -row.FieldByName("TOTOR").AsCurrency();
+        line.amounts[ded_orcd::kBudgeted] += -row.FieldByName("TOTOR").AsCurrency();
     });
     EachRow(connection, BudgetRowsSql("RECORC", clause), [&](const TSQLClientDataSet& row) {
         figures.recorcRows = row.FieldByName("LINHAS").AsInteger() > 0;
@@ -464,51 +472,54 @@ void ExpenseFiles(CheckContext& context) {
     FileFigures desOrcd, desRzda, dfsOrcd, dfsRzda, dsoOrcd, dsaOrcd;
     for (const ExpenseGroup& g : groups) {
         if (g.catec) {
-            KeyFigures& line = Entry(desOrcd, *g.catec, 1);
+            KeyFigures& line = Entry(desOrcd, *g.catec, AmountsOf(kDesOrcd));
             line.rows = 1;
-            line.amounts[0] += g.dotac;
+            line.amounts[des_orcd::kAllocation] += g.dotac;
         }
         if (!g.extraN)
             continue;
-        Entry(dfsOrcd, PairKey(g), 1).rows = 1;
-        dfsOrcd[PairKey(g)].amounts[0] += g.dotac;
-        Entry(desRzda, g.catec.value_or(""), 6).rows = 1;
-        KeyFigures& pair = Entry(dfsRzda, PairKey(g), 6);
+        KeyFigures& pairBudget = Entry(dfsOrcd, PairKey(g), AmountsOf(kDfsOrcd));
+        pairBudget.rows = 1;
+        pairBudget.amounts[dfs_orcd::kAllocation] += g.dotac;
+        Entry(desRzda, g.catec.value_or(""), AmountsOf(kDesRzda)).rows = 1;
+        KeyFigures& pair = Entry(dfsRzda, PairKey(g), AmountsOf(kDfsRzda));
         pair.rows = 1;
-        pair.amounts[2] += g.dotac; // the pair's allocation; changes added below
-        pair.amounts[5] += g.dotac;
+        for (const auto updated : dfs_rzda::kUpdated)
+            pair.amounts[updated] += g.dotac; // the pair's allocation; changes added below
     }
     // The movements of every item (any EXTRA) count where its category or pair has a line.
     for (const ExpenseGroup& g : groups) {
         if (g.catec) {
             if (auto it = desRzda.find(*g.catec); it != desRzda.end()) {
                 auto& a = it->second.amounts;
-                const Currency add[] = {g.emp[0], g.emp[1], g.liq[0], g.liq[1], g.alt[0], g.alt[1]};
-                for (std::size_t i = 0; i < 6; ++i)
-                    a[i] += add[i];
+                for (std::size_t m = 0; m < 2; ++m) {
+                    a[des_rzda::kCommitted[m]] += g.emp[m];
+                    a[des_rzda::kLiquidated[m]] += g.liq[m];
+                    a[des_rzda::kAltered[m]] += g.alt[m];
+                }
             }
         }
         if (g.funcao && g.subfuncao) {
             if (auto it = dfsRzda.find(PairKey(g)); it != dfsRzda.end()) {
                 auto& a = it->second.amounts;
                 for (std::size_t m = 0; m < 2; ++m) {
-                    a[m * 3] += g.emp[m];
-                    a[m * 3 + 1] += g.liq[m];
-                    a[m * 3 + 2] += g.altTo[m];
+                    a[dfs_rzda::kCommitted[m]] += g.emp[m];
+                    a[dfs_rzda::kLiquidated[m]] += g.liq[m];
+                    a[dfs_rzda::kUpdated[m]] += g.altTo[m];
                 }
             }
         }
     }
     for (const health::StatementLine& line : health::StatementLines()) {
         const std::string code(line.code);
-        KeyFigures& budget = Entry(dsoOrcd, code, 1);
-        KeyFigures& executed = Entry(dsaOrcd, code, 4);
+        KeyFigures& budget = Entry(dsoOrcd, code, AmountsOf(kDsoOrcd));
+        KeyFigures& executed = Entry(dsaOrcd, code, AmountsOf(kDsaOrcd));
         budget.rows = executed.rows = 1;
         for (const ExpenseGroup& g : groups) {
             if (!InStatementLine(g, line))
                 continue;
-            budget.amounts[0] += g.dotac;
-            AddMonths(executed.amounts, g.liq, g.dotac, g.altTo);
+            budget.amounts[dso_orcd::kAllocation] += g.dotac;
+            AddMonths(executed.amounts, dsa_orcd::kLiquidated, dsa_orcd::kUpdated, g.liq, g.dotac, g.altTo);
         }
     }
     figures.expected[kDesOrcd] = std::move(desOrcd);

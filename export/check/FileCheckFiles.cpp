@@ -252,11 +252,11 @@ private:
 } // namespace
 
 const FileLayout& Layout(FileIndex file) {
-    return Entry(file).layout;
+    return Card(file).layout;
 }
 
 QString FileName(FileIndex file) {
-    const std::string_view name = Entry(file).fileName;
+    const std::string_view name = Card(file).fileName;
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 

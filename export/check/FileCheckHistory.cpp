@@ -29,7 +29,7 @@ std::optional<FileIndex> IndexOfName(const QString& name) {
 }
 
 // The file's bytes as a run of `period` would write them now.
-QByteArray Derive(const FileGenerator& generator, const Period& period, const EntityClause& entities,
+QByteArray Derive(const FileCard& generator, const Period& period, const EntityClause& entities,
                   TCRSQLConnection& connection, const RegionalSettings& regional, const RunStop* stop) {
     TSQLClientDataSet lines(&connection);
     lines.CommandText = generator.buildSql(period, entities);
@@ -40,7 +40,7 @@ QByteArray Derive(const FileGenerator& generator, const Period& period, const En
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (stop != nullptr && stop->Requested())
             throw ExportInterrupted();
-        const lrf::FileLine line = generator.buildLine(lines, regional, sums);
+        const lrf::FileLine line = WriteLine(generator.layout, lines, regional, sums);
         bytes.append(line.Bytes().data(), static_cast<qsizetype>(line.Bytes().size()));
         bytes.append("\r\n");
     }
@@ -91,7 +91,7 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
             file.file = *index;
             ReadKept(*run, kept, earlier.period, file, request.stop);
             try {
-                QByteArray bytes = Derive(*Entry(*index).generator, earlier.period, entities, connection,
+                QByteArray bytes = Derive(Card(*index), earlier.period, entities, connection,
                                           context.regional, request.stop);
                 QBuffer buffer(&bytes);
                 buffer.open(QIODevice::ReadOnly);

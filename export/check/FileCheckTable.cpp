@@ -358,7 +358,10 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
         std::size_t des, dfs; // amount index in each file
     };
     Rows rows;
-    for (const Measure& m : {Measure{0, 0}, Measure{1, 3}, Measure{2, 1}, Measure{3, 4}}) {
+    for (const Measure& m : {Measure{des_rzda::kCommitted1, dfs_rzda::kCommitted1},
+                             Measure{des_rzda::kCommitted2, dfs_rzda::kCommitted2},
+                             Measure{des_rzda::kLiquidated1, dfs_rzda::kLiquidated1},
+                             Measure{des_rzda::kLiquidated2, dfs_rzda::kLiquidated2}}) {
         const std::int64_t des = TotalCents(desRzda, m.des);
         const std::int64_t dfs = TotalCents(dfsRzda, m.dfs);
         if (des != dfs)
@@ -577,12 +580,12 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
         return;
     Rows rows;
     for (std::size_t month = 0; month < 2; ++month) {
-        const std::int64_t health = TotalCents(dsa, month * 2);
-        const std::int64_t function10 = Function10Cents(dfsRzda, month * 3 + 1);
+        const std::int64_t health = TotalCents(dsa, dsa_orcd::kLiquidated[month]);
+        const std::int64_t function10 = Function10Cents(dfsRzda, dfs_rzda::kLiquidated[month]);
         if (health > function10)
             rows << u"%1: DSA_ORCD.TXT %2, %3 %4 10 %5"_s.arg(
-                AmountName(kDsaOrcd, month * 2, c.request.period), Money(health), FileName(kDfsRzda),
-                KeyName(kDfsRzda, 0), Money(function10));
+                AmountName(kDsaOrcd, dsa_orcd::kLiquidated[month], c.request.period), Money(health),
+                FileName(kDfsRzda), KeyName(kDfsRzda, 0), Money(function10));
     }
     if (rows.isEmpty())
         return;

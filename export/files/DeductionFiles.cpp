@@ -90,30 +90,32 @@ std::vector<SumStatement> DedRzdaSums(const Period& period, const EntityClause& 
     };
 }
 
-// Deductions are written with their sign changed; a sum is negated as a whole.
-FileLine DedOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
-    return LineBuilder()
-        .Field(RevenueCodeText(record.FieldByName("codre").AsString()))
-        .Field(MoneyText(-record.FieldByName("TOTOR").AsCurrency(), regional))
-        .Take();
-}
+using namespace layout;
 
-FileLine DedRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                     const LineSums& sums) {
-    const Currency budget = record.FieldByName("TOTOR").AsCurrency();
-    return LineBuilder()
-        .Field(RevenueCodeText(record.FieldByName("codre").AsString()))
-        .Field(MoneyText(-sums.Of(record, "MES1"), regional))
-        .Field(MoneyText(-(budget + sums.Of(record, "ATUALIZADO_MES1")), regional))
-        .Field(MoneyText(-sums.Of(record, "MES2"), regional))
-        .Field(MoneyText(-(budget + sums.Of(record, "ATUALIZADO_MES2")), regional))
-        .Take();
-}
+// Deductions are written with their sign changed; a sum is negated as a whole.
+constexpr FileLayout kDedOrcdLayout{
+    {Key("código da dedução", "CODRE", KeyForm::RevenueCode), Negated(Amount("dedução orçada", "TOTOR"))},
+    true,
+    "deduções orçadas",
+    {ded_orcd::kBudgeted, -1}};
+
+constexpr FileLayout kDedRzdaLayout = [] {
+    using enum ded_rzda::Amount;
+    FileLayout l{{Key("código da dedução", "CODRE", KeyForm::RevenueCode)},
+                 true,
+                 "deduções realizadas",
+                 {kDeducted1, kDeducted2}};
+    At(l, kDeducted1) = Negated(Amount("deduzido em %1", "MES1"));
+    At(l, kUpdated1) = Negated(Amount("dedução atualizada até %1", "ATUALIZADO_MES1", "TOTOR"));
+    At(l, kDeducted2) = Negated(Amount("deduzido em %2", "MES2"));
+    At(l, kUpdated2) = Negated(Amount("dedução atualizada até %2", "ATUALIZADO_MES2", "TOTOR"));
+    return l;
+}();
 
 } // namespace
 
-const FileGenerator kDedOrcd{&DedOrcdSql, &DedOrcdLine};
-const FileGenerator kDedRzda{&DedRzdaSql, &DedRzdaLine, &DedRzdaSums, kItemKeyName};
-const FileGenerator kDedRzdaDefinition{&DedRzdaDefinitionSql, &DedRzdaLine};
+const FileCard kDedOrcd{"DED_ORCD.TXT", kDedOrcdLayout, &DedOrcdSql};
+const FileCard kDedRzda{"DED_RZDA.TXT", kDedRzdaLayout, &DedRzdaSql, &DedRzdaSums, kItemKeyName};
+const FileCard kDedRzdaDefinition{"DED_RZDA.TXT", kDedRzdaLayout, &DedRzdaDefinitionSql};
 
 } // namespace lrf

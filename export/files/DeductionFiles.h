@@ -1,12 +1,24 @@
 #pragma once
-#include "export/files/FileGenerator.h"
+// DED_ORCD.TXT and DED_RZDA.TXT: the deductions of the revenue (codes 97) of the ticked entities, written
+// with their sign changed.
+#include "export/files/FileCard.h"
 
 namespace lrf {
 
-extern const FileGenerator kDedOrcd;
-extern const FileGenerator kDedRzda;
+namespace ded_orcd {
+enum Amount : std::size_t { kBudgeted };
+}
+namespace ded_rzda {
+enum Amount : std::size_t { kDeducted1, kUpdated1, kDeducted2, kUpdated2 };
+// Each month's amount of a kind, the bimester's first month first.
+inline constexpr Amount kDeducted[] = {kDeducted1, kDeducted2};
+inline constexpr Amount kUpdated[] = {kUpdated1, kUpdated2};
+} // namespace ded_rzda
+
+extern const FileCard kDedOrcd;
+extern const FileCard kDedRzda;
 // The file as first written, by correlated sub-selects: what kDedRzda must equal byte for byte. Not run by
 // the program.
-extern const FileGenerator kDedRzdaDefinition;
+extern const FileCard kDedRzdaDefinition;
 
 } // namespace lrf

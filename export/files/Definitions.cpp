@@ -10,16 +10,16 @@
 
 namespace lrf {
 
-const FileGenerator& DefinitionOf(const FileGenerator& generator) {
-    static const std::pair<const FileGenerator*, const FileGenerator*> rewritten[] = {
+const FileCard& DefinitionOf(const FileCard& card) {
+    static const std::pair<const FileCard*, const FileCard*> rewritten[] = {
         {&kDedRzda, &kDedRzdaDefinition}, {&kDesRzda, &kDesRzdaDefinition}, {&kDfsRzda, &kDfsRzdaDefinition},
         {&kDsaOrcd, &kDsaOrcdDefinition}, {&kRecRzda, &kRecRzdaDefinition},
     };
     for (const auto& [program, definition] : rewritten) {
-        if (program == &generator)
+        if (program == &card)
             return *definition;
     }
-    return generator;
+    return card;
 }
 
 } // namespace lrf

@@ -23,13 +23,6 @@ std::string DesOrcdSql(const Period&, const EntityClause& entities) {
     return sql;
 }
 
-FileLine DesOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
-    return LineBuilder()
-        .Field(record.FieldByName("CATEC").AsString())
-        .Field(MoneyText(record.FieldByName("VALOR").AsCurrency(), regional))
-        .Take();
-}
-
 // DES_RZDA.TXT as first written (kept for the tests and the benchmark). The outer query keeps only EXTRA 'N'
 // items; the sub-selects sum over every item of the category, so the amounts of the other items still count
 // where their category has a line.
@@ -77,20 +70,30 @@ std::vector<SumStatement> DesRzdaSums(const Period& period, const EntityClause& 
             sums(movement::kExpenseChanges, "ATU_MES1", "ATU_MES2")};
 }
 
+using namespace layout;
+
+constexpr FileLayout kDesOrcdLayout{{Key("categoria", "CATEC"), Amount("dotação inicial", "VALOR")},
+                                    false,
+                                    "dotação por categoria",
+                                    {des_orcd::kAllocation, -1}};
+
 // The fields go by kind (committed, liquidated, altered), month 1 before month 2 of each.
-FileLine DesRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                     const LineSums& sums) {
-    LineBuilder line;
-    line.Field(record.FieldByName("catec").AsString());
-    for (const char* column : {"EMP_MES1", "EMP_MES2", "LIQ_MES1", "LIQ_MES2", "ATU_MES1", "ATU_MES2"})
-        line.Field(MoneyText(sums.Of(record, column), regional));
-    return line.Take();
-}
+constexpr FileLayout kDesRzdaLayout = [] {
+    using enum des_rzda::Amount;
+    FileLayout l{{Key("categoria", "CATEC")}, false, "empenhado por categoria", {kCommitted1, kCommitted2}};
+    At(l, kCommitted1) = Amount("empenhado em %1", "EMP_MES1");
+    At(l, kCommitted2) = Amount("empenhado em %2", "EMP_MES2");
+    At(l, kLiquidated1) = Amount("liquidado em %1", "LIQ_MES1");
+    At(l, kLiquidated2) = Amount("liquidado em %2", "LIQ_MES2");
+    At(l, kAltered1) = Alteration("alteração da dotação em %1", "ATU_MES1");
+    At(l, kAltered2) = Alteration("alteração da dotação em %2", "ATU_MES2");
+    return l;
+}();
 
 } // namespace
 
-const FileGenerator kDesOrcd{&DesOrcdSql, &DesOrcdLine};
-const FileGenerator kDesRzda{&DesRzdaSql, &DesRzdaLine, &DesRzdaSums, kCategoryKeyName};
-const FileGenerator kDesRzdaDefinition{&DesRzdaDefinitionSql, &DesRzdaLine};
+const FileCard kDesOrcd{"DES_ORCD.TXT", kDesOrcdLayout, &DesOrcdSql};
+const FileCard kDesRzda{"DES_RZDA.TXT", kDesRzdaLayout, &DesRzdaSql, &DesRzdaSums, kCategoryKeyName};
+const FileCard kDesRzdaDefinition{"DES_RZDA.TXT", kDesRzdaLayout, &DesRzdaDefinitionSql};
 
 } // namespace lrf

@@ -26,15 +26,6 @@ std::string DfsOrcdSql(const Period&, const EntityClause& entities) {
     return sql;
 }
 
-// Function and subfunction go out as the data access gives their text: a SMALLINT 8 is 8, a CHAR '08' is 08.
-FileLine DfsOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
-    return LineBuilder()
-        .Field(record.FieldByName("FUNCAO").AsString())
-        .Field(record.FieldByName("SUBFUNCAO").AsString())
-        .Field(MoneyText(record.FieldByName("VALOR").AsCurrency(), regional))
-        .Take();
-}
-
 // DFS_RZDA.TXT as first written (kept for the tests and the benchmark). Commitments and liquidations are the
 // month's own; the allocation changes run from the start of the year up to the month's last day, so that
 // DOTAC plus them is the allocation as updated at that day.
@@ -85,27 +76,35 @@ std::vector<SumStatement> DfsRzdaSums(const Period& period, const EntityClause& 
             sums(movement::kExpenseChanges, Span::UpToMonthEnd, "ATU_MES1", "ATU_MES2")};
 }
 
+using namespace layout;
+
+// Function and subfunction go out as the data access gives their text: a SMALLINT 8 is 8, a CHAR '08' is 08.
+constexpr FileLayout kDfsOrcdLayout{
+    {Key("função", "FUNCAO"), Key("subfunção", "SUBFUNCAO"), Amount("dotação inicial", "VALOR")},
+    false,
+    "dotação por função",
+    {dfs_orcd::kAllocation, -1}};
+
 // Ordered by month; DOTAC is never written alone, only as the base of the updated allocation.
-FileLine DfsRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                     const LineSums& sums) {
-    const Currency dotac = record.FieldByName("DOTAC").AsCurrency();
-    auto money = [&](const char* column) { return MoneyText(sums.Of(record, column), regional); };
-    return LineBuilder()
-        .Field(record.FieldByName("FUNCAO").AsString())
-        .Field(record.FieldByName("SUBFUNCAO").AsString())
-        .Field(money("EMP_MES1"))
-        .Field(money("LIQ_MES1"))
-        .Field(MoneyText(dotac + sums.Of(record, "ATU_MES1"), regional))
-        .Field(money("EMP_MES2"))
-        .Field(money("LIQ_MES2"))
-        .Field(MoneyText(dotac + sums.Of(record, "ATU_MES2"), regional))
-        .Take();
-}
+constexpr FileLayout kDfsRzdaLayout = [] {
+    using enum dfs_rzda::Amount;
+    FileLayout l{{Key("função", "FUNCAO"), Key("subfunção", "SUBFUNCAO")},
+                 false,
+                 "empenhado por função",
+                 {kCommitted1, kCommitted2}};
+    At(l, kCommitted1) = Amount("empenhado em %1", "EMP_MES1");
+    At(l, kLiquidated1) = Amount("liquidado em %1", "LIQ_MES1");
+    At(l, kUpdated1) = Amount("dotação atualizada até %1", "ATU_MES1", "DOTAC");
+    At(l, kCommitted2) = Amount("empenhado em %2", "EMP_MES2");
+    At(l, kLiquidated2) = Amount("liquidado em %2", "LIQ_MES2");
+    At(l, kUpdated2) = Amount("dotação atualizada até %2", "ATU_MES2", "DOTAC");
+    return l;
+}();
 
 } // namespace
 
-const FileGenerator kDfsOrcd{&DfsOrcdSql, &DfsOrcdLine};
-const FileGenerator kDfsRzda{&DfsRzdaSql, &DfsRzdaLine, &DfsRzdaSums, kFunctionKeyNames};
-const FileGenerator kDfsRzdaDefinition{&DfsRzdaDefinitionSql, &DfsRzdaLine};
+const FileCard kDfsOrcd{"DFS_ORCD.TXT", kDfsOrcdLayout, &DfsOrcdSql};
+const FileCard kDfsRzda{"DFS_RZDA.TXT", kDfsRzdaLayout, &DfsRzdaSql, &DfsRzdaSums, kFunctionKeyNames};
+const FileCard kDfsRzdaDefinition{"DFS_RZDA.TXT", kDfsRzdaLayout, &DfsRzdaDefinitionSql};
 
 } // namespace lrf

@@ -1,11 +1,23 @@
 #pragma once
-#include "export/files/FileGenerator.h"
+// DFS_ORCD.TXT and DFS_RZDA.TXT: the expense of the ticked entities by function and subfunction.
+#include "export/files/FileCard.h"
 
 namespace lrf {
 
-extern const FileGenerator kDfsOrcd;
-extern const FileGenerator kDfsRzda;
+namespace dfs_orcd {
+enum Amount : std::size_t { kAllocation };
+}
+namespace dfs_rzda {
+enum Amount : std::size_t { kCommitted1, kLiquidated1, kUpdated1, kCommitted2, kLiquidated2, kUpdated2 };
+// Each month's amount of a kind, the bimester's first month first.
+inline constexpr Amount kCommitted[] = {kCommitted1, kCommitted2};
+inline constexpr Amount kLiquidated[] = {kLiquidated1, kLiquidated2};
+inline constexpr Amount kUpdated[] = {kUpdated1, kUpdated2};
+} // namespace dfs_rzda
+
+extern const FileCard kDfsOrcd;
+extern const FileCard kDfsRzda;
 // The file as first written, by sub-selects: what kDfsRzda must equal byte for byte. Not run by the program.
-extern const FileGenerator kDfsRzdaDefinition;
+extern const FileCard kDfsRzdaDefinition;
 
 } // namespace lrf

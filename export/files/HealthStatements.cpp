@@ -101,13 +101,6 @@ std::string DsoOrcdSql(const Period&, const EntityClause& entities) {
         true);
 }
 
-FileLine DsoOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
-    return LineBuilder()
-        .Field(record.FieldByName("COD").AsString())
-        .Field(MoneyText(record.FieldByName("TOTOR").AsCurrency(), regional))
-        .Take();
-}
-
 enum class Execution { Liquidated, Changed };
 
 struct ExecutionColumn {
@@ -211,23 +204,30 @@ std::vector<SumStatement> DsaOrcdSums(const Period& period, const EntityClause& 
     return statements;
 }
 
+using namespace layout;
+
+constexpr FileLayout kDsoOrcdLayout{
+    {Key("linha do demonstrativo", "COD"), Amount("dotação inicial", "TOTOR")},
+    false,
+    "dotação da saúde",
+    {dso_orcd::kAllocation, -1}};
+
 // TOTOR is not written alone: it is the base of each month's updated allocation.
-FileLine DsaOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                     const LineSums& sums) {
-    const Currency totor = sums.Of(record, "TOTOR");
-    return LineBuilder()
-        .Field(record.FieldByName("COD").AsString())
-        .Field(MoneyText(sums.Of(record, "LIQ_MES1"), regional))
-        .Field(MoneyText(totor + sums.Of(record, "ATU_MES1"), regional))
-        .Field(MoneyText(sums.Of(record, "LIQ_MES2"), regional))
-        .Field(MoneyText(totor + sums.Of(record, "ATU_MES2"), regional))
-        .Take();
-}
+constexpr FileLayout kDsaOrcdLayout = [] {
+    using enum dsa_orcd::Amount;
+    FileLayout l{
+        {Key("linha do demonstrativo", "COD")}, false, "liquidado na saúde", {kLiquidated1, kLiquidated2}};
+    At(l, kLiquidated1) = Amount("liquidado em %1", "LIQ_MES1");
+    At(l, kUpdated1) = Amount("dotação atualizada até %1", "ATU_MES1", "TOTOR");
+    At(l, kLiquidated2) = Amount("liquidado em %2", "LIQ_MES2");
+    At(l, kUpdated2) = Amount("dotação atualizada até %2", "ATU_MES2", "TOTOR");
+    return l;
+}();
 
 } // namespace
 
-const FileGenerator kDsoOrcd{&DsoOrcdSql, &DsoOrcdLine};
-const FileGenerator kDsaOrcd{&DsaOrcdSql, &DsaOrcdLine, &DsaOrcdSums, kLineKeyName};
-const FileGenerator kDsaOrcdDefinition{&DsaOrcdDefinitionSql, &DsaOrcdLine};
+const FileCard kDsoOrcd{"DSO_ORCD.TXT", kDsoOrcdLayout, &DsoOrcdSql};
+const FileCard kDsaOrcd{"DSA_ORCD.TXT", kDsaOrcdLayout, &DsaOrcdSql, &DsaOrcdSums, kLineKeyName};
+const FileCard kDsaOrcdDefinition{"DSA_ORCD.TXT", kDsaOrcdLayout, &DsaOrcdDefinitionSql};
 
 } // namespace lrf

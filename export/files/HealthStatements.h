@@ -1,11 +1,22 @@
 #pragma once
-#include "export/files/FileGenerator.h"
+// DSO_ORCD.TXT and DSA_ORCD.TXT: the two health statements, eight lines each, of function 10.
+#include "export/files/FileCard.h"
 
 namespace lrf {
 
-extern const FileGenerator kDsoOrcd;
-extern const FileGenerator kDsaOrcd;
+namespace dso_orcd {
+enum Amount : std::size_t { kAllocation };
+}
+namespace dsa_orcd {
+enum Amount : std::size_t { kLiquidated1, kUpdated1, kLiquidated2, kUpdated2 };
+// Each month's amount of a kind, the bimester's first month first.
+inline constexpr Amount kLiquidated[] = {kLiquidated1, kLiquidated2};
+inline constexpr Amount kUpdated[] = {kUpdated1, kUpdated2};
+} // namespace dsa_orcd
+
+extern const FileCard kDsoOrcd;
+extern const FileCard kDsaOrcd;
 // The file as first written, by sub-selects: what kDsaOrcd must equal byte for byte. Not run by the program.
-extern const FileGenerator kDsaOrcdDefinition;
+extern const FileCard kDsaOrcdDefinition;
 
 } // namespace lrf

@@ -1,7 +1,6 @@
 #include "export/files/LineSums.h"
 
 #include "database/ClientDataSet.h"
-#include "export/files/FileGenerator.h"
 
 #include <algorithm>
 
@@ -66,25 +65,6 @@ Currency LineSums::Of(const TSQLClientDataSet& record, std::string_view column) 
     if (row == sums_.end() || index >= row->second.size())
         return {};
     return row->second[index];
-}
-
-} // namespace lrf
-
-namespace lrf {
-
-LineSums ReadLineSums(const FileGenerator& generator, TSQLClientDataSet& cds, const Period& period,
-                      const EntityClause& entities) {
-    if (generator.buildSums == nullptr)
-        return {};
-    LineSums sums(generator.sumKeys);
-    for (const SumStatement& statement : generator.buildSums(period, entities)) {
-        cds.Close();
-        cds.CommandText = statement.sql;
-        cds.Open();
-        sums.Add(cds, statement.columns);
-        cds.Close();
-    }
-    return sums;
 }
 
 } // namespace lrf

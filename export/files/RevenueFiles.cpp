@@ -99,30 +99,32 @@ std::vector<SumStatement> RecRzdaSums(const Period& period, const EntityClause& 
     };
 }
 
-FileLine RecOrcdLine(const TSQLClientDataSet& record, const RegionalSettings& regional, const LineSums&) {
-    return LineBuilder()
-        .Field(RevenueCodeText(record.FieldByName("codre").AsString()))
-        .Field(MoneyText(record.FieldByName("TOTOR").AsCurrency(), regional))
-        .Take();
-}
+using namespace layout;
 
-// The updated budget of a month is the budget plus the alterations up to that month's end.
-FileLine RecRzdaLine(const TSQLClientDataSet& record, const RegionalSettings& regional,
-                     const LineSums& sums) {
-    const Currency budget = record.FieldByName("TOTOR").AsCurrency();
-    return LineBuilder()
-        .Field(RevenueCodeText(record.FieldByName("codre").AsString()))
-        .Field(MoneyText(sums.Of(record, "REA_MES1"), regional))
-        .Field(MoneyText(budget + sums.Of(record, "ATU_MES1"), regional))
-        .Field(MoneyText(sums.Of(record, "REA_MES2"), regional))
-        .Field(MoneyText(budget + sums.Of(record, "ATU_MES2"), regional))
-        .Take();
-}
+constexpr FileLayout kRecOrcdLayout{
+    {Key("código da receita", "CODRE", KeyForm::RevenueCode), Amount("receita orçada", "TOTOR")},
+    false,
+    "receita orçada",
+    {rec_orcd::kBudgeted, -1}};
+
+// The updated forecast of a month is the budget plus the alterations up to that month's end.
+constexpr FileLayout kRecRzdaLayout = [] {
+    using enum rec_rzda::Amount;
+    FileLayout l{{Key("código da receita", "CODRE", KeyForm::RevenueCode)},
+                 false,
+                 "receita realizada",
+                 {kRealized1, kRealized2}};
+    At(l, kRealized1) = Amount("realizado em %1", "REA_MES1");
+    At(l, kUpdated1) = Amount("previsão atualizada até %1", "ATU_MES1", "TOTOR");
+    At(l, kRealized2) = Amount("realizado em %2", "REA_MES2");
+    At(l, kUpdated2) = Amount("previsão atualizada até %2", "ATU_MES2", "TOTOR");
+    return l;
+}();
 
 } // namespace
 
-const FileGenerator kRecOrcd{&RecOrcdSql, &RecOrcdLine};
-const FileGenerator kRecRzda{&RecRzdaSql, &RecRzdaLine, &RecRzdaSums, kCodeKeyName};
-const FileGenerator kRecRzdaDefinition{&RecRzdaDefinitionSql, &RecRzdaLine};
+const FileCard kRecOrcd{"REC_ORCD.TXT", kRecOrcdLayout, &RecOrcdSql};
+const FileCard kRecRzda{"REC_RZDA.TXT", kRecRzdaLayout, &RecRzdaSql, &RecRzdaSums, kCodeKeyName};
+const FileCard kRecRzdaDefinition{"REC_RZDA.TXT", kRecRzdaLayout, &RecRzdaDefinitionSql};
 
 } // namespace lrf

@@ -1,12 +1,23 @@
 #pragma once
-#include "export/files/FileGenerator.h"
+// REC_ORCD.TXT and REC_RZDA.TXT: the revenue of the ticked entities by revenue code (codes 9 excepted).
+#include "export/files/FileCard.h"
 
 namespace lrf {
 
-extern const FileGenerator kRecOrcd;
-extern const FileGenerator kRecRzda;
+namespace rec_orcd {
+enum Amount : std::size_t { kBudgeted };
+}
+namespace rec_rzda {
+enum Amount : std::size_t { kRealized1, kUpdated1, kRealized2, kUpdated2 };
+// Each month's amount of a kind, the bimester's first month first.
+inline constexpr Amount kRealized[] = {kRealized1, kRealized2};
+inline constexpr Amount kUpdated[] = {kUpdated1, kUpdated2};
+} // namespace rec_rzda
+
+extern const FileCard kRecOrcd;
+extern const FileCard kRecRzda;
 // The file as first written, by correlated sub-selects: what kRecRzda must equal byte for byte. Not run by
 // the program.
-extern const FileGenerator kRecRzdaDefinition;
+extern const FileCard kRecRzdaDefinition;
 
 } // namespace lrf

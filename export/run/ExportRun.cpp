@@ -80,7 +80,7 @@ struct Run {
 };
 
 // `facts` keeps the size and checksum of the bytes written, for the conferência to read back.
-void WriteLines(Run& run, QFileDevice& file, const FileGenerator& generator, const LineSums& sums,
+void WriteLines(Run& run, QFileDevice& file, const FileCard& generator, const LineSums& sums,
                 WrittenFile& facts) {
     QCryptographicHash checksum(QCryptographicHash::Sha256);
     std::string bytes; // a line with its end, written at once
@@ -89,7 +89,7 @@ void WriteLines(Run& run, QFileDevice& file, const FileGenerator& generator, con
             throw ExportInterrupted();
         const std::size_t recNo = run.cds1.RecNo();
         run.sink.SetFilePosition(ClampToInt(recNo));
-        const FileLine line = generator.buildLine(run.cds1, run.regional, sums);
+        const FileLine line = WriteLine(generator.layout, run.cds1, run.regional, sums);
         bytes.assign(line.Bytes());
         bytes += "\r\n";
         if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
@@ -111,7 +111,7 @@ void WriteLines(Run& run, QFileDevice& file, const FileGenerator& generator, con
 // The file is written to a temporary file beside its final name and put in place only when every
 // byte is written. Where the folder takes no new name (no write permission, immutable) but the file
 // itself can be rewritten, it is written in place. A stop ends the writing as a failure does.
-void WriteFile(Run& run, const QString& path, const FileGenerator& generator, const LineSums& sums,
+void WriteFile(Run& run, const QString& path, const FileCard& generator, const LineSums& sums,
                WrittenFile& facts) {
     // QSaveFile and QFile write to what a link names, which may be outside the folder: the link goes,
     // and the file takes its name.
@@ -172,7 +172,7 @@ CheckRequest CheckRequestIn(const Period& period, const ExportRequest& request,
     check.entities = request.entities;
     check.entityCodeLength = request.entityCodeLength;
     for (std::size_t i = 0; i < kStepCount; ++i)
-        check.wanted[i] = request.ticked[i] && kOutputFiles[i].generator != nullptr;
+        check.wanted[i] = request.ticked[i] && kOutputFiles[i].card != nullptr;
     check.folderText = request.folderText;
     check.written = std::move(written);
     check.stop = request.stop;
@@ -215,11 +215,11 @@ namespace {
 // would pass for this run's.
 void ClearFilesNotProduced(Run& run) {
     for (std::size_t i = 0; i < kStepCount; ++i) {
-        if (!run.request.ticked[i] || kOutputFiles[i].generator == nullptr)
+        if (!run.request.ticked[i] || kOutputFiles[i].card == nullptr)
             continue;
         if (std::ranges::find(run.result.written, i, &WrittenFile::step) != run.result.written.end())
             continue;
-        const QString fileName = FromAscii(kOutputFiles[i].fileName);
+        const QString fileName = FromAscii(kOutputFiles[i].FileName());
         run.result.notProduced.push_back({fileName, ClearFailedFile(run.request.folderText + fileName)});
     }
 }
@@ -235,7 +235,7 @@ void RunFiles(Run& run) {
             throw ExportInterrupted();
         if (!request.ticked[i])
             continue;
-        const FileGenerator* generator = kOutputFiles[i].generator;
+        const FileCard* generator = kOutputFiles[i].card;
         if (generator != nullptr) {
             const EntityClause entities(request.entities, request.entityCodeLength);
             cds1.Close();
@@ -255,11 +255,11 @@ void RunFiles(Run& run) {
                     reason = ErrorMessageText(overflow.what());
                 }
             } catch (const DatabaseError& error) {
-                throw StatementError(error, kOutputFiles[i].fileName);
+                throw StatementError(error, kOutputFiles[i].FileName());
             }
             sink.SetFileMaximum(ClampToInt(cds1.RecordCount()));
 
-            const QString fileName = FromAscii(kOutputFiles[i].fileName);
+            const QString fileName = FromAscii(kOutputFiles[i].FileName());
             const QString path = request.folderText + fileName;
             WrittenFile& facts = result.written.emplace_back();
             facts.step = i;

@@ -131,7 +131,7 @@ std::optional<QString> RunSession::KeepLastRun(const ExportResult& result) const
     for (const WrittenFile& written : result.written) {
         if (!written.created)
             return std::nullopt;
-        const std::string_view name = kOutputFiles[written.step].fileName;
+        const std::string_view name = kOutputFiles[written.step].FileName();
         keep.files.push_back({QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
                               written.size, written.sha256});
     }

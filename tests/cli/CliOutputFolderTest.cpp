@@ -92,8 +92,8 @@ TEST(CliOutputFolderTest, AFailedStatementLeavesNoEarlierFileBesideTheNewOnes) {
     const fs::path folder = FreshFolder("statement-failed");
     std::vector<std::string> all;
     for (const OutputFile& step : kOutputFiles)
-        if (step.generator != nullptr)
-            all.emplace_back(step.fileName);
+        if (step.card != nullptr)
+            all.emplace_back(step.FileName());
     ASSERT_EQ(all.size(), 10u);
     for (const std::string& name : all)
         WriteBytes(folder / name, kEarlier);

@@ -22,7 +22,7 @@ std::string ExpenseFiles::path_;
 
 struct FileCase {
     const char* name;
-    const FileGenerator* generator;
+    const FileCard* card;
     const char* expected;
 };
 
@@ -32,7 +32,7 @@ class ExpenseFileContents : public ExpenseFiles, public testing::WithParamInterf
 // fixture tables that is ascending, NULL first.
 TEST_P(ExpenseFileContents, AreTheLinesOfTheTickedEntities) {
     const FileCase& c = GetParam();
-    EXPECT_EQ(test::FileOf(connection_, *c.generator, test::TickedOneAndTwo()), c.expected);
+    EXPECT_EQ(test::FileOf(connection_, *c.card, test::TickedOneAndTwo()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +92,7 @@ TEST_F(ExpenseFiles, OneEntityTickedKeepsItsOwnRows) {
 
 struct LayoutCase {
     const char* name;
-    const FileGenerator* generator;
+    const FileCard* card;
     const char* select; // one literal row, in the columns and order of the generator's statement
     const char* expected;
 };
@@ -101,7 +101,7 @@ class ExpenseLineLayout : public ExpenseFiles, public testing::WithParamInterfac
 
 TEST_P(ExpenseLineLayout, WritesTheFieldsInTheFilesOrder) {
     const LayoutCase& c = GetParam();
-    EXPECT_EQ(test::FileOfStatement(connection_, *c.generator, c.select), c.expected);
+    EXPECT_EQ(test::FileOfStatement(connection_, *c.card, c.select), c.expected);
 }
 
 #define MONEY(x) "CAST(" #x " AS NUMERIC(18,2))"

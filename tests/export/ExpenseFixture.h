@@ -4,7 +4,7 @@
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
 #include "export/base/EntityFilter.h"
-#include "export/files/FileGenerator.h"
+#include "export/files/FileCard.h"
 #include "tools/DatabaseWriter.h"
 #include "tools/KorvSchema.h"
 
@@ -115,7 +115,7 @@ inline TCRSQLConnection OpenExpenseConnection(const std::string& path) {
 
 // The bytes the frame writes for the statement's records: each line and CR LF. Without `sums` the
 // amounts are the records' own columns.
-inline std::string FileOfStatement(TCRSQLConnection& connection, const FileGenerator& generator,
+inline std::string FileOfStatement(TCRSQLConnection& connection, const FileCard& generator,
                                    const std::string& sql, const RegionalSettings& regional = {},
                                    const LineSums& sums = {}) {
     TSQLClientDataSet cds(&connection);
@@ -123,14 +123,14 @@ inline std::string FileOfStatement(TCRSQLConnection& connection, const FileGener
     cds.Open();
     std::string bytes;
     for (; !cds.Eof(); cds.Next())
-        bytes.append(generator.buildLine(cds, regional, sums).Bytes()).append("\r\n");
+        bytes.append(WriteLine(generator.layout, cds, regional, sums).Bytes()).append("\r\n");
     cds.Close();
     return bytes;
 }
 
 // The file as a run writes it: the generator's sums, then its lines.
-inline std::string FileOfPeriod(TCRSQLConnection& connection, const FileGenerator& generator,
-                                const Period& period, const EntityClause& entities) {
+inline std::string FileOfPeriod(TCRSQLConnection& connection, const FileCard& generator, const Period& period,
+                                const EntityClause& entities) {
     TSQLClientDataSet cds(&connection);
     const LineSums sums = ReadLineSums(generator, cds, period, entities);
     return FileOfStatement(connection, generator, generator.buildSql(period, entities), {}, sums);
@@ -144,7 +144,7 @@ inline std::vector<EntityItem> TickedOneAndTwo() {
     return {{"1 - PREFEITURA", true}, {"2 - FUNDO DE SAUDE", true}, {"3 - CAMARA", false}};
 }
 
-inline std::string FileOf(TCRSQLConnection& connection, const FileGenerator& generator,
+inline std::string FileOf(TCRSQLConnection& connection, const FileCard& generator,
                           const std::vector<EntityItem>& entities, std::size_t codeLength = 1) {
     return FileOfPeriod(connection, generator, kMarchApril2010, EntityClause(entities, codeLength));
 }

@@ -48,11 +48,10 @@ TEST(ExpenseRun, WritesTheSixFilesOfTheTickedEntities) {
     request.entities = test::TickedOneAndTwo();
     request.entityCodeLength = 1;
     request.folderText = QString::fromStdString(folder);
-    const FileGenerator* const generators[] = {&kDesOrcd, &kDesRzda, &kDfsOrcd,
-                                               &kDfsRzda, &kDsoOrcd, &kDsaOrcd};
+    const FileCard* const generators[] = {&kDesOrcd, &kDesRzda, &kDfsOrcd, &kDfsRzda, &kDsoOrcd, &kDsaOrcd};
     for (std::size_t i = 0; i < kStepCount; ++i)
-        for (const FileGenerator* generator : generators)
-            if (kOutputFiles[i].generator == generator)
+        for (const FileCard* generator : generators)
+            if (kOutputFiles[i].card == generator)
                 request.ticked[i] = true;
 
     TCRSQLConnection connection = test::OpenExpenseConnection(path);
@@ -73,8 +72,8 @@ TEST(ExpenseRun, WritesTheSixFilesOfTheTickedEntities) {
                             u"6 arquivo(s) criado(s) com sucesso!"_s,
                             u"0 arquivo(s) não criado(s) por algum erro!"_s,
                         }));
-    for (const FileGenerator* generator : generators) {
-        const std::string_view fileName = EntryOf(*generator)->fileName;
+    for (const FileCard* generator : generators) {
+        const std::string_view fileName = EntryOf(*generator)->FileName();
         SCOPED_TRACE(std::string(fileName));
         const std::string expected = test::FileOf(connection, *generator, request.entities);
         EXPECT_FALSE(expected.empty());

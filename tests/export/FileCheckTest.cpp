@@ -629,28 +629,36 @@ TEST(FileCheckAfterRun, BytesChangedOnDiskAreNotWhatTheRunWrote) {
     EXPECT_EQ(report.Errors(), 1) << text;
 }
 
-// What each file's entry in the table of output files says of its lines is what its generator writes: the
-// conferência reads the files back by that layout.
-TEST(OutputFileLayout, EveryLineHasTheFieldsItsEntrySays) {
+// Each step that writes a file points at its card, and the card is the one source of the file: a well
+// formed layout whose every field names a column its statements give (a misspelt one fails the run), and
+// lines with as many fields as the layout says, as the conferência reads them back.
+TEST(FileCards, EveryCardWritesTheLinesItsLayoutSays) {
     const ConsistentRun run("filecheck_layout", false);
     const fs::path& folder = run.folder;
     ASSERT_EQ(run.result.filesCreated, 10);
+    std::set<std::string_view> names;
     for (const OutputFile& file : kOutputFiles) {
-        if (file.generator == nullptr)
+        if (file.card == nullptr)
             continue;
-        SCOPED_TRACE(std::string(file.fileName));
-        const std::string bytes = ReadBytes(folder / "out" / file.fileName);
+        const FileCard& card = *file.card;
+        SCOPED_TRACE(std::string(card.fileName));
+        EXPECT_TRUE(card.layout.WellFormed());
+        EXPECT_TRUE(card.fileName.ends_with(".TXT"));
+        EXPECT_TRUE(names.insert(card.fileName).second);
+        EXPECT_EQ(card.buildSums == nullptr, card.sumKeys.empty());
+        const std::string bytes = ReadBytes(folder / "out" / card.fileName);
         EXPECT_FALSE(bytes.empty());
         for (std::size_t from = 0; from < bytes.size();) {
             const std::size_t end = bytes.find("\r\n", from);
             ASSERT_NE(end, std::string::npos);
             const std::string line = bytes.substr(from, end - from);
-            EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(line, ';')), file.layout.FieldCount())
+            EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(line, ';')), card.layout.FieldCount())
                 << line;
             EXPECT_TRUE(line.ends_with(';')) << line;
             from = end + 2;
         }
     }
+    EXPECT_EQ(names.size(), kFileCount);
 }
 
 } // namespace

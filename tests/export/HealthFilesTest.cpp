@@ -32,7 +32,7 @@ const char* const kDsaOrcd12 = "1.11;0,00;130,00;30,00;130,00;\r\n"
 struct CadcliCase {
     const char* name;
     int cadcliRows;
-    const FileGenerator* generator;
+    const FileCard* card;
     const char* expected;
 };
 
@@ -44,7 +44,7 @@ TEST_P(HealthFiles, OneLinePerStatementLine) {
     const std::string path =
         test::BuildExpenseDatabase("HealthFiles" + std::string(c.name) + ".fdb", c.cadcliRows);
     TCRSQLConnection connection = test::OpenExpenseConnection(path);
-    EXPECT_EQ(test::FileOf(connection, *c.generator, test::TickedOneAndTwo()), c.expected);
+    EXPECT_EQ(test::FileOf(connection, *c.card, test::TickedOneAndTwo()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixture, HealthFiles,
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Fixture, HealthFiles,
 struct EntityCase {
     const char* name;
     std::vector<EntityItem> entities;
-    const FileGenerator* generator;
+    const FileCard* card;
     const char* expected;
 };
 
@@ -75,7 +75,7 @@ std::string HealthEntities::path_;
 TEST_P(HealthEntities, RestrictEverySubSelect) {
     const EntityCase& c = GetParam();
     TCRSQLConnection connection = test::OpenExpenseConnection(path_);
-    EXPECT_EQ(test::FileOf(connection, *c.generator, c.entities), c.expected);
+    EXPECT_EQ(test::FileOf(connection, *c.card, c.entities), c.expected);
 }
 
 // Entity 3 has no function 10 item: every amount is zero. With entity 2 alone 1.20 (entity 1) is empty.
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct HealthLayoutCase {
     const char* name;
-    const FileGenerator* generator;
+    const FileCard* card;
     const char* select;
     const char* expected;
 };
@@ -114,7 +114,7 @@ std::string HealthLineLayout::path_;
 TEST_P(HealthLineLayout, TotorOnlyEntersTheUpdatedAllocations) {
     const HealthLayoutCase& c = GetParam();
     TCRSQLConnection connection = test::OpenExpenseConnection(path_);
-    EXPECT_EQ(test::FileOfStatement(connection, *c.generator, c.select), c.expected);
+    EXPECT_EQ(test::FileOfStatement(connection, *c.card, c.select), c.expected);
 }
 
 #define MONEY(x) "CAST(" #x " AS NUMERIC(18,2))"

@@ -55,7 +55,7 @@ std::vector<EntityItem> HundredTicked() {
 
 struct ManyCase {
     const char* name;
-    const FileGenerator* generator;
+    const FileCard* card;
     const char* expected;
 };
 
@@ -69,7 +69,7 @@ std::string ManyEntities::path_;
 TEST_P(ManyEntities, HundredTickedEntitiesAreAcceptedAndSummed) {
     const ManyCase& c = GetParam();
     TCRSQLConnection connection = test::OpenExpenseConnection(path_);
-    EXPECT_EQ(test::FileOf(connection, *c.generator, HundredTicked(), 3), c.expected);
+    EXPECT_EQ(test::FileOf(connection, *c.card, HundredTicked(), 3), c.expected);
 }
 
 #define ZERO_DSA(code) code ";0,00;0,00;0,00;0,00;\r\n"

@@ -20,7 +20,7 @@
 namespace lrf {
 namespace {
 
-const FileGenerator* const kRewritten[] = {&kDedRzda, &kDesRzda, &kDfsRzda, &kDsaOrcd, &kRecRzda};
+const FileCard* const kRewritten[] = {&kDedRzda, &kDesRzda, &kDfsRzda, &kDsaOrcd, &kRecRzda};
 
 void CreateAllTables(tools::DatabaseWriter& db, bool numericFunctions) {
     const tools::TableOptions numbers{.types = {{"FUNCAO", "SMALLINT"}, {"SUBFUNCAO", "SMALLINT"}}};
@@ -225,12 +225,12 @@ TEST_P(RewrittenStatements, WriteTheDefinitionsBytes) {
     TCRSQLConnection connection = test::OpenExpenseConnection(found->second.path);
     const Period period = PeriodOfBimester(c.bimester, found->second.year);
     const EntityClause entities(FirstTicked(c.ticked), 2);
-    for (const FileGenerator* generator : kRewritten) {
-        const FileGenerator& definition = DefinitionOf(*generator);
+    for (const FileCard* generator : kRewritten) {
+        const FileCard& definition = DefinitionOf(*generator);
         ASSERT_NE(&definition, generator);
         EXPECT_EQ(test::FileOfPeriod(connection, *generator, period, entities),
                   test::FileOfPeriod(connection, definition, period, entities))
-            << EntryOf(*generator)->fileName;
+            << EntryOf(*generator)->FileName();
     }
 }
 
@@ -239,7 +239,7 @@ TEST(RewrittenStatementsFixtures, EveryDatabaseHasLinesWithAmounts) {
     for (const auto& [name, database] : Databases()) {
         TCRSQLConnection connection = test::OpenExpenseConnection(database.path);
         std::string all;
-        for (const FileGenerator* generator : kRewritten)
+        for (const FileCard* generator : kRewritten)
             all += test::FileOfPeriod(connection, DefinitionOf(*generator),
                                       PeriodOfBimester(2, database.year), EntityClause());
         EXPECT_NE(all.find_first_of("123456789", all.find(';')), std::string::npos) << name;

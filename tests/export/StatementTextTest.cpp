@@ -298,7 +298,7 @@ std::string DsaOrcdLinesText(bool) {
 }
 
 struct StatementCase {
-    const FileGenerator* generator;
+    const FileCard* card;
     std::string (*expected)(bool ticked);
 };
 
@@ -316,17 +316,16 @@ TEST_P(StatementTextTest, IsTheFixedText) {
     const auto& [c, ticked] = GetParam();
     const std::vector<EntityItem> items = {
         {"01 - PREFEITURA", ticked}, {"02 - CAMARA", false}, {"03 - FUNDO", ticked}};
-    EXPECT_EQ(c.generator->buildSql(kPeriod, EntityClause(items, 2)), c.expected(ticked));
+    EXPECT_EQ(c.card->buildSql(kPeriod, EntityClause(items, 2)), c.expected(ticked));
 }
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<StatementCase, bool>>& test) {
     const StatementCase& c = std::get<0>(test.param);
     // A definition is named after the file of the generator it defines.
     const auto entry = std::ranges::find_if(kOutputFiles, [&](const OutputFile& file) {
-        return file.generator != nullptr &&
-               (file.generator == c.generator || &DefinitionOf(*file.generator) == c.generator);
+        return file.card != nullptr && (file.card == c.card || &DefinitionOf(*file.card) == c.card);
     });
-    return std::string(entry->Stem()) + (&DefinitionOf(*c.generator) == c.generator ? "" : "_Program") +
+    return std::string(entry->Stem()) + (&DefinitionOf(*c.card) == c.card ? "" : "_Program") +
            (std::get<1>(test.param) ? "_Entities1And3" : "_NoEntity");
 }
 
@@ -335,11 +334,10 @@ INSTANTIATE_TEST_SUITE_P(Files, StatementTextTest,
 
 TEST(StatementTextTest, TheTableHasEveryGenerator) {
     for (const OutputFile& step : kOutputFiles) {
-        if (step.generator == nullptr)
+        if (step.card == nullptr)
             continue;
-        const auto found =
-            std::find_if(std::begin(kStatements), std::end(kStatements),
-                         [&](const StatementCase& c) { return c.generator == step.generator; });
+        const auto found = std::find_if(std::begin(kStatements), std::end(kStatements),
+                                        [&](const StatementCase& c) { return c.card == step.card; });
         EXPECT_NE(found, std::end(kStatements)) << step.Stem();
     }
 }
@@ -355,7 +353,7 @@ const std::string kLineOfItem =
 
 struct SumsTextCase {
     const char* name;
-    const FileGenerator* generator;
+    const FileCard* card;
     std::size_t count;    // statements of sums
     std::size_t index;    // the one written out
     std::string expected; // with "<E>" for the clause
@@ -367,7 +365,7 @@ TEST_P(SumsStatementText, IsTheFixedText) {
     const auto& [c, ticked] = GetParam();
     const std::vector<EntityItem> items = {
         {"01 - PREFEITURA", ticked}, {"02 - CAMARA", false}, {"03 - FUNDO", ticked}};
-    const std::vector<SumStatement> statements = c.generator->buildSums(kPeriod, EntityClause(items, 2));
+    const std::vector<SumStatement> statements = c.card->buildSums(kPeriod, EntityClause(items, 2));
     ASSERT_EQ(statements.size(), c.count);
     std::string expected = c.expected;
     for (std::size_t at; (at = expected.find("<E>")) != std::string::npos;)

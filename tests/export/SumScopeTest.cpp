@@ -65,7 +65,7 @@ void FillRows(tools::DatabaseWriter& db) {
 
 struct SumCase {
     const char* name;
-    const FileGenerator* file;
+    const FileCard* file;
     bool entity1, entity2; // ticked
     int bimester;
     std::string expected;

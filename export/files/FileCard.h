@@ -1,0 +1,129 @@
+#pragma once
+// An output file's card: its name, its line field by field, and the statements its lines come from. One
+// card per file, in its family's source; the run, the conferência and the window read every fact of the
+// file from it.
+#include "export/base/FileLine.h"
+#include "export/base/Period.h"
+#include "export/base/Regional.h"
+#include "export/files/LineSums.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lrf {
+
+class EntityClause;
+class TSQLClientDataSet;
+
+// What one field of a line holds.
+enum class FieldKind {
+    Key,        // text; the leading fields of a line, together its key
+    Amount,     // money, never negative
+    Alteration, // money that may be negative by nature: an alteration of the allocation
+};
+
+// How a key field's stored text goes to the file.
+enum class KeyForm {
+    AsStored,    // as the data access gives it: a SMALLINT 8 is 8, a CHAR '08' is 08
+    RevenueCode, // the revenue code's levels joined by "." (RevenueCodeText)
+};
+
+struct Field {
+    const char* name =
+        nullptr; // in the accountant's words (UTF-8); %1 and %2 stand for the bimester's months
+    FieldKind kind = FieldKind::Key;
+    std::string_view column; // the column of the line's record, or of its sums, that it writes
+    std::string_view base;   // an amount the column adds to: the budget an updated amount starts from
+    bool negated = false;    // written with its sign changed (the deductions)
+    KeyForm form = KeyForm::AsStored;
+};
+
+inline constexpr std::size_t kMostFields = 8;
+
+// A file's line, field by field: its key fields first, then its amounts. The line writer writes it and
+// the conferência reads it back by it.
+struct FileLayout {
+    std::array<Field, kMostFields> fields{}; // in line order; the line ends at the first without a name
+    bool keyRepeats = false;         // one line per database row: a key may come back, its lines are summed
+    const char* checked = nullptr;   // what the summary's two amounts are (UTF-8)
+    std::array<int, 2> totalAmounts; // amounts (counted after the key) summed for the summary; -1 none
+
+    constexpr std::size_t FieldCount() const {
+        std::size_t count = 0;
+        while (count < fields.size() && fields[count].name != nullptr)
+            ++count;
+        return count;
+    }
+    constexpr std::size_t KeyFields() const {
+        std::size_t count = 0;
+        while (count < FieldCount() && fields[count].kind == FieldKind::Key)
+            ++count;
+        return count;
+    }
+    constexpr std::size_t Amounts() const { return FieldCount() - KeyFields(); }
+    // Amount `amount`, counted after the key.
+    constexpr const Field& AmountField(std::size_t amount) const { return fields[KeyFields() + amount]; }
+    // Keys first, then amounts, each writing a column, and nothing after the line's end.
+    constexpr bool WellFormed() const {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const bool inLine = i < FieldCount();
+            if (!inLine && fields[i].name != nullptr)
+                return false;
+            if (inLine &&
+                ((i < KeyFields()) != (fields[i].kind == FieldKind::Key) || fields[i].column.empty()))
+                return false;
+        }
+        for (int amount : totalAmounts)
+            if (amount >= static_cast<int>(Amounts()))
+                return false;
+        return KeyFields() > 0 && Amounts() > 0;
+    }
+};
+
+struct FileCard {
+    std::string_view fileName; // "DED_ORCD.TXT"; its stem names the file on the command line too
+    FileLayout layout;
+    // The statement of the lines, with the entity clause written for each column reference it restricts.
+    std::string (*buildSql)(const Period& period, const EntityClause& entities) = nullptr;
+    // The statements of sums the lines look up by `sumKeys`; none when the lines' own records carry them.
+    std::vector<SumStatement> (*buildSums)(const Period& period, const EntityClause& entities) = nullptr;
+    std::span<const std::string_view> sumKeys = {};
+
+    constexpr std::string_view Stem() const { return fileName.substr(0, fileName.size() - 4); }
+};
+
+// Field builders for the cards' layouts.
+namespace layout {
+constexpr Field Key(const char* name, std::string_view column, KeyForm form = KeyForm::AsStored) {
+    return {name, FieldKind::Key, column, {}, false, form};
+}
+constexpr Field Amount(const char* name, std::string_view column, std::string_view base = {}) {
+    return {name, FieldKind::Amount, column, base, false, KeyForm::AsStored};
+}
+constexpr Field Alteration(const char* name, std::string_view column) {
+    return {name, FieldKind::Alteration, column, {}, false, KeyForm::AsStored};
+}
+constexpr Field Negated(Field field) {
+    field.negated = true;
+    return field;
+}
+// Amount `amount` (counted after the key, as the file's amount enumeration numbers it) of `layout`.
+template <typename AmountIndex> constexpr Field& At(FileLayout& layout, AmountIndex amount) {
+    return layout.fields[layout.KeyFields() + static_cast<std::size_t>(amount)];
+}
+} // namespace layout
+
+// The line of the dataset's current record as `layout` lays it out, without its line end: the one line
+// writer of every file. Its amounts come through `sums`.
+FileLine WriteLine(const FileLayout& layout, const TSQLClientDataSet& record,
+                   const RegionalSettings& regional, const LineSums& sums);
+
+// Runs the card's statements of sums through `cds` (closed afterwards) in the caller's transaction.
+LineSums ReadLineSums(const FileCard& card, TSQLClientDataSet& cds, const Period& period,
+                      const EntityClause& entities);
+
+} // namespace lrf
