@@ -13,7 +13,7 @@
 #include "app/f_Diretorio.h"
 #include "database/Startup.h"
 #include "export/base/EntityFilter.h"
-#include "export/base/Windows1252.h"
+#include "export/base/ExportError.h"
 #include "export/files/OutputFiles.h"
 #include "export/run/DefaultFolders.h"
 #include "export/run/ExportRun.h"

@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "InterruptibleRun.h"
 #include "database/Connection.h"
-#include "export/base/Windows1252.h"
+#include "export/base/ExportError.h"
 #include "report/ReportDocument.h"
 #include "signals/TerminationSignals.h"
 

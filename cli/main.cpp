@@ -8,7 +8,6 @@
 #include "database/Startup.h"
 #include "export/base/ExportError.h"
 #include "export/base/Regional.h"
-#include "export/base/Windows1252.h"
 #include "export/run/DefaultFolders.h"
 #include "export/run/FolderLock.h"
 #include "export/run/FolderText.h"

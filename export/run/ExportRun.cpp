@@ -6,7 +6,6 @@
 #include "export/base/ExportError.h"
 #include "export/base/FileLine.h"
 #include "export/base/Period.h"
-#include "export/base/Windows1252.h"
 #include "export/run/FolderLock.h"
 
 #include <QCryptographicHash>
@@ -25,9 +24,6 @@ namespace lrf {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// How many records pass between two repaints of the window.
-constexpr std::size_t kRecordsPerRepaint = 256;
 
 QString FromAscii(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -87,8 +83,7 @@ void WriteLines(Run& run, QFileDevice& file, const FileGenerator& generator, con
     for (run.cds1.First(); !run.cds1.Eof(); run.cds1.Next()) {
         if (StopRequested(run.request.stop))
             throw ExportInterrupted();
-        const std::size_t recNo = run.cds1.RecNo();
-        run.sink.SetFilePosition(ClampToInt(recNo));
+        run.sink.SetFilePosition(ClampToInt(run.cds1.RecNo()));
         const FileLine line = generator.buildLine(run.cds1, run.regional, sums);
         bytes.assign(line.Bytes());
         bytes += "\r\n";
@@ -96,8 +91,6 @@ void WriteLines(Run& run, QFileDevice& file, const FileGenerator& generator, con
             throw FileWriteError(WriteErrorText(file));
         checksum.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
         facts.size += static_cast<qint64>(bytes.size());
-        if (recNo % kRecordsPerRepaint == 0)
-            run.sink.KeepPainted();
     }
     if (StopRequested(run.request.stop))
         throw ExportInterrupted();
@@ -293,7 +286,6 @@ void RunFiles(Run& run) {
             cds1.Close();
         }
         sink.SetOverallPosition(++overallPosition);
-        sink.KeepPainted();
     }
 }
 

@@ -51,8 +51,6 @@ public:
     virtual void SetFilePosition(int position) = 0;
     // No bimester chosen: tell the operator ("Escolha o Bimestre de Referência!").
     virtual void BimesterMissing() = 0;
-    // Called between records and files so a window can repaint; takes no user input.
-    virtual void KeepPainted() {}
 };
 
 // A ticked file that a run ending early did not write. Its name is cleared as a failed file's is:

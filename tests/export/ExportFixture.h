@@ -177,7 +177,7 @@ public:
     std::vector<int> overallPositions;
     std::vector<int> fileMaxima;
     int lastFilePosition = 0;
-    std::function<void()> onKeepPainted;
+    std::function<void()> onOverallPosition; // after each file
 
     void ClearLog() override {
         log.clear();
@@ -193,14 +193,14 @@ public:
         overallMaximum = maximum;
         overallPositions.clear();
     }
-    void SetOverallPosition(int position) override { overallPositions.push_back(position); }
+    void SetOverallPosition(int position) override {
+        overallPositions.push_back(position);
+        if (onOverallPosition)
+            onOverallPosition();
+    }
     void SetFileMaximum(int maximum) override { fileMaxima.push_back(maximum); }
     void SetFilePosition(int position) override { lastFilePosition = position; }
     void BimesterMissing() override { ++bimesterMissing; }
-    void KeepPainted() override {
-        if (onKeepPainted)
-            onKeepPainted();
-    }
 };
 
 inline std::string ReadBytes(const std::filesystem::path& path) {

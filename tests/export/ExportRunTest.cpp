@@ -285,8 +285,8 @@ TEST(ExportRunFailureTest, AnAmountBeyondTheRangeFailsThatFileOnly) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "stray files";
 }
 
-// A long file lets the window repaint while it is written, not only between files.
-TEST(ExportRunPaintTest, KeepsTheWindowPaintedWhileALongFileIsWritten) {
+// A long file moves the file's progress to its last record.
+TEST(ExportRunProgressTest, ALongFileReportsItsRecords) {
     const fs::path database = ScratchPath("export_run_long.fdb");
     {
         auto db = CreateRevenueTables(database, "NUMERIC(18,4)");
@@ -299,11 +299,8 @@ TEST(ExportRunPaintTest, KeepsTheWindowPaintedWhileALongFileIsWritten) {
     OpenConnection(connection, database);
     TSQLClientDataSet cds1(&connection);
     RecordingSink sink;
-    int paintsWhileWriting = 0;
-    sink.onKeepPainted = [&] { paintsWhileWriting += sink.log.empty() ? 1 : 0; };
     const fs::path folder = UnmadeFolder(kOut, "Long");
     RunExport(Request(folder, {"DED_ORCD"}, false), connection, cds1, sink, RegionalSettings{});
-    EXPECT_GE(paintsWhileWriting, 3);
     EXPECT_EQ(sink.fileMaxima, std::vector<int>{1000});
     EXPECT_EQ(sink.lastFilePosition, 1000);
 }
@@ -320,7 +317,7 @@ TEST(ExportRunSnapshotTest, AllFilesOfARunReadOneSnapshot) {
     TSQLClientDataSet cds1(&connection);
     RecordingSink sink;
     bool posted = false;
-    sink.onKeepPainted = [&] {
+    sink.onOverallPosition = [&] {
         if (posted || sink.log.empty())
             return;
         auto writer = tools::DatabaseWriter::Attach(database.string());
@@ -334,7 +331,7 @@ TEST(ExportRunSnapshotTest, AllFilesOfARunReadOneSnapshot) {
     EXPECT_EQ(withoutPosting.find("1.1.1.5.01.00"), std::string::npos);
 
     // The next run sees it: the first one was not simply too early.
-    sink.onKeepPainted = nullptr;
+    sink.onOverallPosition = nullptr;
     RunExport(Request(folder, {"REC_ORCD"}), connection, cds1, sink, RegionalSettings{});
     EXPECT_EQ(ReadBytes(folder / "REC_ORCD.TXT"), withoutPosting + "1.1.1.5.01.00;2,00;\r\n");
 }
