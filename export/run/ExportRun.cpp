@@ -2,7 +2,6 @@
 
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
-#include "export/base/EntityFilter.h"
 #include "export/base/ExportError.h"
 #include "export/base/FileLine.h"
 #include "export/base/Period.h"
@@ -63,7 +62,7 @@ bool StopRequested(const RunStop* stop) {
 
 // What one run works with from its first file to its summary, and what it has done so far.
 struct Run {
-    const ExportRequest& request;
+    const JobRequest& request;
     Period period;
     TCRSQLConnection& connection;
     TSQLClientDataSet& cds1;
@@ -157,13 +156,12 @@ QString ClearFailedFile(const QString& path) {
 
 namespace {
 
-CheckRequest CheckRequestIn(const Period& period, const ExportRequest& request,
+CheckRequest CheckRequestIn(const Period& period, const JobRequest& request,
                             std::vector<WrittenFile> written) {
     CheckRequest check;
     check.period = period;
-    check.bimester = request.bimesterIndex + 1;
+    check.bimester = request.bimester;
     check.entities = request.entities;
-    check.entityCodeLength = request.entityCodeLength;
     for (std::size_t i = 0; i < kStepCount; ++i)
         check.wanted[i] = request.ticked[i] && kOutputFiles[i].generator != nullptr;
     check.folderText = request.folderText;
@@ -176,8 +174,8 @@ CheckRequest CheckRequestIn(const Period& period, const ExportRequest& request,
 
 } // namespace
 
-CheckRequest CheckRequestFor(const ExportRequest& request, std::vector<WrittenFile> written) {
-    return CheckRequestIn(PeriodOfBimester(request.bimesterIndex + 1, request.fiscalYear), request,
+CheckRequest CheckRequestFor(const JobRequest& request, std::vector<WrittenFile> written) {
+    return CheckRequestIn(PeriodOfBimester(request.bimester, request.fiscalYear), request,
                           std::move(written));
 }
 
@@ -195,7 +193,14 @@ QStringList NotProducedLines(const ExportResult& result) {
            kept;
 }
 
-ExportResult RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
+bool BimesterChosen(const JobRequest& request, ExportSink& sink) {
+    if (request.bimester >= 1 && request.bimester <= 6)
+        return true;
+    sink.BimesterMissing();
+    return false;
+}
+
+ExportResult RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
                        ExportSink& sink, const RegionalSettings& regional) {
     ExportResult result;
     RunExport(request, connection, cds1, sink, regional, result);
@@ -218,7 +223,7 @@ void ClearFilesNotProduced(Run& run) {
 }
 
 void RunFiles(Run& run) {
-    const ExportRequest& request = run.request;
+    const JobRequest& request = run.request;
     TSQLClientDataSet& cds1 = run.cds1;
     ExportSink& sink = run.sink;
     ExportResult& result = run.result;
@@ -230,7 +235,7 @@ void RunFiles(Run& run) {
             continue;
         const FileGenerator* generator = kOutputFiles[i].generator;
         if (generator != nullptr) {
-            const EntityClause entities(request.entities, request.entityCodeLength);
+            const EntityClause& entities = request.entities.Clause();
             cds1.Close();
             LineSums sums;
             QString reason;
@@ -291,7 +296,7 @@ void RunFiles(Run& run) {
 
 } // namespace
 
-void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
+void RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
                ExportSink& sink, const RegionalSettings& regional, ExportResult& result) {
     result = ExportResult();
     int tickedBoxes = 0;
@@ -299,13 +304,11 @@ void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLC
         tickedBoxes += ticked ? 1 : 0;
     sink.SetOverallMaximum(tickedBoxes);
 
-    if (request.bimesterIndex < 0 || request.bimesterIndex > 5) {
-        sink.BimesterMissing();
+    if (!BimesterChosen(request, sink))
         return;
-    }
     result.ran = true;
 
-    const Period period = PeriodOfBimester(request.bimesterIndex + 1, request.fiscalYear);
+    const Period period = PeriodOfBimester(request.bimester, request.fiscalYear);
 
     sink.ClearLog();
     // Only the last level; a folder that cannot be made shows up as each file's failure line.

@@ -22,16 +22,20 @@ const fs::path& RevenueDatabase() {
 // Its output folders are left unmade: the run makes the last level itself.
 constexpr const char* kOut = "export_run_out";
 
-ExportRequest Request(const fs::path& folder, std::initializer_list<std::string_view> stems,
-                      bool entity1Ticked = true) {
-    return RevenueRequest(folder, {{"1 - PREFEITURA", entity1Ticked}, {"2 - C\xC3\x82MARA", false}}, stems);
+JobRequest Request(const fs::path& folder, std::initializer_list<std::string_view> stems,
+                   bool entity1Ticked = true) {
+    return RevenueRequest(
+        folder,
+        Selection({{1, "PREFEITURA"}, {2, "C\xC3\x82MARA"}},
+                  entity1Ticked ? std::vector<std::int64_t>{1} : std::vector<std::int64_t>{}),
+        stems);
 }
 
 class ExportRunTest : public ::testing::Test {
 protected:
     void SetUp() override { OpenConnection(connection, RevenueDatabase()); }
 
-    ExportResult Run(const ExportRequest& request) {
+    ExportResult Run(const JobRequest& request) {
         return RunExport(request, connection, cds1, sink, RegionalSettings{});
     }
 
@@ -112,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExportRunTest, RunsTheTickedStepsInOrderAndSumsUp) {
     const fs::path folder = UnmadeFolder(kOut, "AllFour");
-    const ExportRequest request =
+    const JobRequest request =
         Request(folder, {"REC_RZDA", "DIV_RZDA", "DED_ORCD", "DPR_ORCD", "DPR_RZDA", "REC_ORCD", "DED_RZDA"});
     const ExportResult result = Run(request);
     EXPECT_EQ(result.filesCreated, 4);
@@ -137,8 +141,8 @@ TEST_F(ExportRunTest, RunsTheTickedStepsInOrderAndSumsUp) {
 TEST_F(ExportRunTest, WithoutBimesterNothingChanges) {
     const fs::path folder = UnmadeFolder(kOut, "NoBimester");
     sink.log = {"earlier line"};
-    ExportRequest request = Request(folder, {"REC_ORCD", "DIV_RZDA"});
-    request.bimesterIndex = -1;
+    JobRequest request = Request(folder, {"REC_ORCD", "DIV_RZDA"});
+    request.bimester = 0;
     const ExportResult result = Run(request);
     EXPECT_FALSE(result.ran);
     EXPECT_EQ(sink.bimesterMissing, 1);
@@ -150,9 +154,9 @@ TEST_F(ExportRunTest, WithoutBimesterNothingChanges) {
 
 TEST_F(ExportRunTest, AnInvalidFiscalYearStopsBeforeTheLogIsCleared) {
     const fs::path folder = UnmadeFolder(kOut, "BadYear");
-    ExportRequest request = Request(folder, {"REC_ORCD"});
+    JobRequest request = Request(folder, {"REC_ORCD"});
     request.fiscalYear = QStringLiteral("abc");
-    request.bimesterIndex = 0;
+    request.bimester = 1;
     try {
         Run(request);
         FAIL() << "no error";
