@@ -1,7 +1,6 @@
 #include "app/HandlerGuard.h"
 
 #include "export/base/ExportError.h"
-#include "export/base/Windows1252.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The one route for an error that a handler of a window does not catch itself: the error box under the
 // application title, after which the window goes on taking input.
-#include "export/base/Windows1252.h" // ErrorMessageText, for every handler
+#include "export/base/ExportError.h" // ErrorMessageText, for every handler
 
 #include <QString>
 #include <functional>

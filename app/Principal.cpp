@@ -13,18 +13,19 @@
 #include "app/f_Diretorio.h"
 #include "database/Startup.h"
 #include "export/base/EntityFilter.h"
-#include "export/base/Windows1252.h"
+#include "export/base/ExportError.h"
 #include "export/files/OutputFiles.h"
 #include "export/run/DefaultFolders.h"
 #include "export/run/ExportRun.h"
-#include "export/run/ExportThread.h"
 #include "export/run/FolderText.h"
+#include "export/run/JobThread.h"
 #include "signals/TerminationSignals.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -132,7 +133,7 @@ TFrmPrincipalLRF::TFrmPrincipalLRF(const std::string& executableFolder, QWidget*
 }
 
 TFrmPrincipalLRF::~TFrmPrincipalLRF() {
-    run_.reset(); // stopped and waited for: it uses the dataset and the connection
+    job_.reset(); // stopped and waited for: it uses the dataset and the connection
     if (inputBlock_)
         QApplication::restoreOverrideCursor();
     cds1.Close();
@@ -322,8 +323,9 @@ void TFrmPrincipalLRF::FormCreate() {
 }
 
 void TFrmPrincipalLRF::FormShow() {
-    for (const EntityItem& line : session_.ReadEntities()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(line.text), Lista);
+    const EntityList& list = session_.ReadEntities();
+    for (const Entity& entity : list.entities) {
+        auto* item = new QListWidgetItem(QString::fromStdString(EntityLine(entity, list.codeWidth)), Lista);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
         item->setSizeHint(QSize(0, 13));
@@ -342,18 +344,20 @@ void TFrmPrincipalLRF::SpeedButton2Click() {
     close();
 }
 
-RunChoice TFrmPrincipalLRF::ChoiceFromControls() const {
-    RunChoice choice;
-    choice.bimester = cbBimestre->currentIndex() + 1;
-    choice.entityLines.reserve(static_cast<std::size_t>(Lista->count()));
-    for (int i = 0; i < Lista->count(); ++i) {
-        const QListWidgetItem* item = Lista->item(i);
-        choice.entityLines.push_back({item->text().toStdString(), item->checkState() == Qt::Checked});
-    }
+JobRequest TFrmPrincipalLRF::RequestFromControls() const {
+    JobRequest request;
+    request.bimester = cbBimestre->currentIndex() + 1;
+    // The list's lines are the session's entities, in their order.
+    const std::vector<Entity>& entities = session_.Entities().entities;
+    std::vector<Entity> ticked;
+    for (int i = 0; i < Lista->count() && static_cast<std::size_t>(i) < entities.size(); ++i)
+        if (Lista->item(i)->checkState() == Qt::Checked)
+            ticked.push_back(entities[static_cast<std::size_t>(i)]);
+    request.entities = session_.Selection(std::move(ticked));
     for (std::size_t i = 0; i < kStepCount; ++i)
-        choice.files[i] = fileBoxes_[i]->isChecked();
-    choice.folderText = edDiretorio->text();
-    return choice;
+        request.ticked[i] = fileBoxes_[i]->isChecked();
+    request.folderText = edDiretorio->text();
+    return request;
 }
 
 void TFrmPrincipalLRF::BitBtn1Click() {
@@ -362,24 +366,24 @@ void TFrmPrincipalLRF::BitBtn1Click() {
     // Alt+E presses the button without the focus leaving the folder box: the run applies the box's rule
     // itself, or the file names would be glued to the folder's name.
     edDiretorioExit();
-    RunChoice choice = ChoiceFromControls();
-    choice.checkFiles = true;
+    JobRequest request = RequestFromControls();
+    request.checkFiles = true;
     // The statements run on a thread of their own so that the window stays painted; it still takes no
     // input until the run ends.
     inputBlock_ = std::make_unique<InputBlock>(*this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     runSink_ = std::make_unique<WindowExportSink>(*Memo1, *PrBar, *PBAR2);
     queuedSink_ = std::make_unique<QueuedExportSink>(*runSink_, *this);
-    run_ = std::make_unique<ExportThread>();
-    session_.StartRun(*run_, choice, *queuedSink_,
-                      [this](const ExportOutcome& outcome) { RunEnded(outcome); });
+    job_ = std::make_unique<JobThread>();
+    session_.Start(*job_, JobKind::Export, std::move(request), *queuedSink_,
+                   [this](const JobOutcome& outcome) { RunEnded(outcome); });
 }
 
 bool TFrmPrincipalLRF::Exporting() const {
     return inputBlock_ != nullptr;
 }
 
-void TFrmPrincipalLRF::RunEnded(const ExportOutcome& outcome) {
+void TFrmPrincipalLRF::RunEnded(const JobOutcome& outcome) {
     QApplication::restoreOverrideCursor();
     inputBlock_.reset();
     if (closeWhenRunEnds_) {
@@ -414,17 +418,10 @@ void TFrmPrincipalLRF::RunEnded(const ExportOutcome& outcome) {
 }
 
 void TFrmPrincipalLRF::closeEvent(QCloseEvent* event) {
-    // A conferência going on: it ends at once, and the window closes when it has.
-    if (checkStop_ != nullptr) {
+    // A run or a conferência going on: it ends at once, and the window closes when it has.
+    if (job_ && job_->Running()) {
         closeWhenRunEnds_ = true;
-        checkStop_->Request();
-        Conexao.Cancel();
-        event->ignore();
-        return;
-    }
-    if (run_ && run_->Running()) {
-        closeWhenRunEnds_ = true;
-        run_->Stop();
+        job_->Stop();
         event->ignore();
         return;
     }
@@ -434,32 +431,30 @@ void TFrmPrincipalLRF::closeEvent(QCloseEvent* event) {
 // The files now in the folder, for the bimester, entities and files now chosen, as --conferir checks them.
 void TFrmPrincipalLRF::BitBtn2Click() {
     edDiretorioExit(); // as the run does: the folder is always a folder
-    const RunChoice choice = ChoiceFromControls();
-    if (choice.bimester < 1) {
-        WindowExportSink(*Memo1, *PrBar, *PBAR2).BimesterMissing();
-        return;
-    }
-    const CheckRequest check = session_.CheckRequestFor(choice);
-    std::optional<CheckReport> report;
+    runSink_ = std::make_unique<WindowExportSink>(*Memo1, *PrBar, *PBAR2);
+    queuedSink_ = std::make_unique<QueuedExportSink>(*runSink_, *this);
+    std::optional<JobOutcome> outcome;
     {
         // On a thread of its own: the window stays painted, and closing it (or a signal) ends the check.
+        // The press returns with the check ended, its report shown.
         const InputBlock noInputMeanwhile(*this);
-        RunStop stop;
-        checkStop_ = &stop;
-        try {
-            report = session_.Check(check, stop);
-        } catch (...) {
-            checkStop_ = nullptr;
-            throw;
-        }
-        checkStop_ = nullptr;
+        QEventLoop loop;
+        job_ = std::make_unique<JobThread>();
+        session_.Start(*job_, JobKind::Check, RequestFromControls(), *queuedSink_,
+                       [&](const JobOutcome& ended) {
+                           outcome = ended;
+                           loop.quit();
+                       });
+        loop.exec();
     }
     if (closeWhenRunEnds_) {
         close();
         return;
     }
-    if (report)
-        ShowReport(*report);
+    if (outcome->failed)
+        std::rethrow_exception(outcome->error);
+    if (!outcome->interrupted && outcome->result.report)
+        ShowReport(*outcome->result.report);
 }
 
 void TFrmPrincipalLRF::ShowReport(const CheckReport& report) {

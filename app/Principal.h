@@ -29,11 +29,11 @@ class QToolButton;
 namespace lrf {
 
 class TFrmConferencia;
-class ExportThread;
+class JobThread;
 class InputBlock;
 class QueuedExportSink;
 class WindowExportSink;
-struct ExportOutcome;
+struct JobOutcome;
 
 class TFrmPrincipalLRF : public QWidget {
     Q_OBJECT
@@ -100,7 +100,7 @@ private:
     void BuildControls();
     void SetTabOrder();
     void ConnectHandlers();
-    void RunEnded(const ExportOutcome& outcome);
+    void RunEnded(const JobOutcome& outcome);
 
     // The file boxes in the step order of kOutputFiles, each named as its step says.
     std::array<QCheckBox*, kStepCount> fileBoxes_{};
@@ -109,15 +109,14 @@ private:
     bool shown_ = false;
     TFrmConferencia* conferencia_ = nullptr;
     void ShowReport(const CheckReport& report);
-    RunChoice ChoiceFromControls() const;
+    JobRequest RequestFromControls() const;
 
-    // The run going on, on a thread of its own, and what the window does meanwhile.
+    // The run or check going on, on a thread of its own, and what the window does meanwhile.
     std::unique_ptr<WindowExportSink> runSink_;
     std::unique_ptr<QueuedExportSink> queuedSink_;
-    std::unique_ptr<InputBlock> inputBlock_;
-    std::unique_ptr<ExportThread> run_;
+    std::unique_ptr<InputBlock> inputBlock_; // while a run goes on
+    std::unique_ptr<JobThread> job_;
     bool closeWhenRunEnds_ = false;
-    RunStop* checkStop_ = nullptr; // while "Conferir" checks
 };
 
 // The one main window of the program, while it exists.

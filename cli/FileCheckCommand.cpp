@@ -1,11 +1,11 @@
 #include "FileCheckCommand.h"
 
 #include "CommandLine.h"
+#include "Commands.h"
+#include "ConsoleSink.h"
 #include "InterruptibleRun.h"
-#include "database/Connection.h"
-#include "export/base/Windows1252.h"
+#include "export/base/ExportError.h"
 #include "report/ReportDocument.h"
-#include "signals/TerminationSignals.h"
 
 #include <cstdio>
 #include <exception>
@@ -42,35 +42,29 @@ int SaveReportFile(const CheckReport& report, const QString& path, int exitCode)
     return exitCode == kExitSuccess ? kExitRunError : exitCode;
 }
 
-// The check runs on a thread of its own while this one waits for a signal: a signal cancels the
-// statement in progress, the reading stops at its next chunk of a file, and the program ends at once.
-int CheckFolder(RunSession& session, const RunChoice& choice, const std::optional<QString>& reportFile) {
-    if (const auto signal = ReceivedSignal())
-        return ReportInterruption(*signal);
-    RunStop stop;
-    TerminationSignals* watcher = TerminationSignals::Instance();
-    if (watcher != nullptr)
-        watcher->OnSignal([&](int) {
-            stop.Request();
-            session.Connection().Cancel();
-        });
-    std::optional<CheckReport> report;
-    try {
-        report = session.Check(session.CheckRequestFor(choice), stop);
-    } catch (const std::exception& failure) {
-        if (watcher != nullptr)
-            watcher->OnSignal(nullptr);
-        const QByteArray bytes = (ErrorMessageText(failure.what()) + u'\n').toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-        return kExitStartupFailed;
+// The files as they lie in the folder, writing nothing but --relatorio's file. Returns CheckExitCode, 3
+// when the check could not start, 128 + n when signal n ended it.
+int CheckCommand(RunSession& session, const Options& options) {
+    JobRequest request;
+    if (const auto refused = PrepareJob(session, options, request))
+        return *refused;
+    ConsoleSink sink(false);
+    const JobOutcome outcome = RunUntilSignal(session, JobKind::Check, std::move(request), sink);
+    if (outcome.interrupted)
+        return ReportInterruption(*ReceivedSignal()); // only a signal stops it
+    if (outcome.failed) {
+        try {
+            std::rethrow_exception(outcome.error);
+        } catch (const std::exception& failure) {
+            PrintError(ErrorMessageText(failure.what()));
+            return kExitStartupFailed;
+        }
     }
-    if (watcher != nullptr)
-        watcher->OnSignal(nullptr);
-    if (!report)
-        return ReportInterruption(watcher->Received()); // only the watcher requests the stop
-    const QByteArray bytes = report->Text().toUtf8();
+    const CheckReport& report = *outcome.result.report;
+    const QByteArray bytes = report.Text().toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    return reportFile ? SaveReportFile(*report, *reportFile, CheckExitCode(*report)) : CheckExitCode(*report);
+    return options.reportFile ? SaveReportFile(report, *options.reportFile, CheckExitCode(report))
+                              : CheckExitCode(report);
 }
 
 } // namespace lrf::cli

@@ -18,8 +18,4 @@ int CheckExitCode(const CheckReport& report);
 // finding says more than a report not saved.
 int SaveReportFile(const CheckReport& report, const QString& path, int exitCode);
 
-// Checks the chosen files as they lie in its folder, writing nothing but `reportFile`. Returns
-// CheckExitCode, 3 when the check could not start, 128 + n when signal n ended it.
-int CheckFolder(RunSession& session, const RunChoice& choice, const std::optional<QString>& reportFile);
-
 } // namespace lrf::cli

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace lrf::cli {
 
@@ -26,15 +27,15 @@ int ReportInterruption(int signal) {
     return ExitCodeForSignal(signal);
 }
 
-ExportOutcome RunUntilSignal(RunSession& session, const RunChoice& choice, ExportSink& sink) {
-    ExportOutcome outcome;
+JobOutcome RunUntilSignal(RunSession& session, JobKind kind, JobRequest request, ExportSink& sink) {
+    JobOutcome outcome;
     if (ReceivedSignal()) {
         outcome.interrupted = true;
         return outcome;
     }
     QEventLoop loop;
-    ExportThread thread;
-    session.StartRun(thread, choice, sink, [&](const ExportOutcome& ended) {
+    JobThread thread;
+    session.Start(thread, kind, std::move(request), sink, [&](const JobOutcome& ended) {
         outcome = ended;
         loop.quit();
     });

@@ -1,7 +1,6 @@
 #pragma once
 // The export run of lrf-export, on a thread of its own while the main thread waits for a signal:
 // SIGTERM, SIGINT or SIGHUP ends the run at once, and the program with 128 + the signal's number.
-#include "export/run/ExportThread.h"
 #include "export/run/RunSession.h"
 
 #include <optional>
@@ -18,8 +17,8 @@ std::optional<int> ReceivedSignal();
 // Says "interrompido" on standard error and gives the exit code for `signal`.
 int ReportInterruption(int signal);
 
-// Runs the export, unless a signal came already (then the outcome is `interrupted` and nothing ran). The
-// run's own errors come back in the outcome, beside what the run did before them.
-ExportOutcome RunUntilSignal(RunSession& session, const RunChoice& choice, ExportSink& sink);
+// Runs the job, unless a signal came already (then the outcome is `interrupted` and nothing ran); a signal
+// stops it. The job's own errors come back in the outcome, beside what a run did before them.
+JobOutcome RunUntilSignal(RunSession& session, JobKind kind, JobRequest request, ExportSink& sink);
 
 } // namespace lrf::cli

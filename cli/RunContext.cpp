@@ -1,6 +1,5 @@
 #include "RunContext.h"
 
-#include "export/base/EntitySelection.h"
 #include "export/base/Period.h"
 
 #include <QStringList>
@@ -9,16 +8,12 @@ namespace lrf::cli {
 
 using namespace Qt::StringLiterals;
 
-QString EntityCodeText(const EntityItem& item) {
-    return QString::fromStdString(item.text).section(u" - "_s, 0, 0).trimmed();
-}
-
-QString RunContextLine(const ExportRequest& request, const QDateTime& when) {
-    const int bimester = request.bimesterIndex + 1;
+QString RunContextLine(const JobRequest& request, const QDateTime& when) {
+    const int bimester = request.bimester;
     return u"Exportação de "_s + when.toString(u"dd/MM/yyyy HH:mm:ss"_s) + u" - "_s +
            QString::number(bimester) + u"º bimestre ("_s + MonthName(2 * bimester - 1) + u" e "_s +
            MonthName(2 * bimester) + u") de "_s + request.fiscalYear + u" - entidades: "_s +
-           EntitySelectionText(request.entities) + u" - pasta: "_s + request.folderText;
+           request.entities.Text() + u" - pasta: "_s + request.folderText;
 }
 
 } // namespace lrf::cli

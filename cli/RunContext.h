@@ -9,9 +9,6 @@ namespace lrf::cli {
 
 // "Exportação de 13/12/2026 04:10:05 - 2º bimestre (março e abril) de 2024 - entidades: 001, 003 -
 // pasta: /tmp/LRF/" (one line).
-QString RunContextLine(const ExportRequest& request, const QDateTime& when);
-
-// The code of a list line as the window shows it ("001" of "001 - PREFEITURA").
-QString EntityCodeText(const EntityItem& item);
+QString RunContextLine(const JobRequest& request, const QDateTime& when);
 
 } // namespace lrf::cli

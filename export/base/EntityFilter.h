@@ -1,5 +1,5 @@
 #pragma once
-// The entity list lines, the ticked entities and the SQL clause built from them.
+// The entity list, the ticked entities and the SQL clause built from them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,40 +10,43 @@ namespace lrf {
 
 class TSQLClientDataSet;
 
-struct EntityItem {
-    std::string text; // the list line, UTF-8: code with the mask, " - ", name
-    bool ticked = false;
+// An entity of TABEMPRESA.
+struct Entity {
+    std::optional<std::int64_t> code; // none where the database keeps no code
+    std::string name;                 // UTF-8
 };
 
-// The ticked entities, read once from the list lines; each statement writes the clause for every column
-// reference it needs. `codeLength` is the length of the entity code mask. Throws ExportError
-// "'xx' is not a valid integer value" for a ticked line whose code is not a number.
+struct EntityList {
+    std::size_t codeWidth = 0;    // the longest code's length: every code is shown this wide
+    std::vector<Entity> entities; // in code order
+};
+
+// The code as the list shows it: `width` characters, zero-padded; a negative code keeps its sign inside
+// them; blanks for an entity without a code.
+std::string EntityCodeText(const Entity& entity, std::size_t width);
+// The list's line: "001 - PREFEITURA MUNICIPAL".
+std::string EntityLine(const Entity& entity, std::size_t width);
+
+// The ticked entities' clause, built once per run; each statement writes it for every column reference
+// it needs.
 class EntityClause {
 public:
     EntityClause() = default; // no entity ticked
-    EntityClause(const std::vector<EntityItem>& items, std::size_t codeLength);
+    explicit EntityClause(const std::vector<Entity>& ticked);
 
     // " and (  REF = 1 or   REF = 3)" for the ticked entities, "" when none is ticked.
     std::string For(std::string_view columnReference) const;
 
 private:
-    std::vector<std::optional<std::int64_t>> codes_; // nullopt: a line without a code, IS NULL
+    std::vector<std::optional<std::int64_t>> codes_; // nullopt: an entity without a code, IS NULL
 };
 
-// The clause of the ticked items for one column reference.
-std::string BuildEntityFilter(const std::vector<EntityItem>& items, std::size_t codeLength,
-                              std::string_view columnReference);
+// The entities of `list` whose codes are among `codes`, in the list's order, into `chosen`. Returns the
+// first of `codes` that no entity has, if any.
+std::optional<std::int64_t> EntitiesOfCodes(const EntityList& list, const std::vector<std::int64_t>& codes,
+                                            std::vector<Entity>& chosen);
 
-// Ticks every line whose code, read as the clause reads it, is one of `codes`. Returns the first of
-// `codes` that no line has, if any.
-std::optional<std::int64_t> TickCodes(std::vector<EntityItem>& items, std::size_t codeLength,
-                                      const std::vector<std::int64_t>& codes);
-
-struct EntityList {
-    std::string mask;               // "0" repeated to the longest code's length
-    std::vector<std::string> items; // in code order; bytes as the database stores them (Windows-1252)
-};
-// Reads TABEMPRESA through `cds` (left open) and builds the list lines.
+// Reads TABEMPRESA through `cds` (left open).
 EntityList ReadEntityList(TSQLClientDataSet& cds);
 
 } // namespace lrf

@@ -1,29 +1,34 @@
 #include "export/base/EntitySelection.h"
 
-#include "settings/AsciiText.h"
-
 #include <QStringList>
+
+#include <utility>
 
 namespace lrf {
 
 using namespace Qt::StringLiterals;
 
-QString EntitySelectionText(const std::vector<EntityItem>& items) {
-    QStringList ticked;
-    for (const EntityItem& item : items)
-        if (item.ticked)
-            ticked << QString::fromStdString(item.text);
-    return ticked.isEmpty() ? u"nenhuma marcada (todas)"_s : ticked.join(u", "_s);
+EntitySelection::EntitySelection(EntityList list, std::vector<Entity> ticked)
+    : list_(std::move(list)), ticked_(std::move(ticked)), clause_(ticked_) {}
+
+QString EntitySelection::Text() const {
+    QStringList lines;
+    for (const Entity& entity : ticked_)
+        lines << QString::fromStdString(EntityLine(entity, list_.codeWidth));
+    return lines.isEmpty() ? u"nenhuma marcada (todas)"_s : lines.join(u", "_s);
 }
 
-QString EntityLineOf(const std::vector<EntityItem>& items, std::size_t codeLength, std::int64_t code) {
-    for (const EntityItem& item : items) {
-        // The code is the line's first characters, as the filter reads it.
-        const QString line = QString::fromStdString(item.text);
-        const std::string codeText = line.left(static_cast<qsizetype>(codeLength)).toStdString();
-        if (const auto parsed = ParseWholeNumber<std::int64_t>(codeText); parsed && *parsed == code)
-            return line;
-    }
+QString EntitySelection::Codes() const {
+    QStringList codes;
+    for (const Entity& entity : ticked_)
+        codes << QString::fromStdString(EntityCodeText(entity, list_.codeWidth)).trimmed();
+    return codes.join(u',');
+}
+
+QString EntitySelection::LineOf(std::int64_t code) const {
+    for (const Entity& entity : list_.entities)
+        if (entity.code == code)
+            return QString::fromStdString(EntityLine(entity, list_.codeWidth));
     return u"entidade %1"_s.arg(code);
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 #include "database/DatabaseError.h"
 
+#include <QString>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace lrf {
+
+// An error's what() as text, the one way every caller reads it: UTF-8, as the program's own errors and
+// the connection's are; bytes that do not read as UTF-8 (an error from elsewhere) as Windows-1252.
+QString ErrorMessageText(const char* what);
 
 // An error of the export run itself (a date or number that cannot be read); its text is UTF-8.
 class ExportError : public std::runtime_error {

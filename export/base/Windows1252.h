@@ -10,8 +10,4 @@ QString FromWindows1252(std::string_view bytes);
 // Characters without a Windows-1252 byte become "?".
 std::string ToWindows1252(const QString& text);
 
-// An error's what() as text, the one way every caller reads it: UTF-8, as the program's own errors and
-// the connection's are; bytes that do not read as UTF-8 (an error from elsewhere) as Windows-1252.
-QString ErrorMessageText(const char* what);
-
 } // namespace lrf

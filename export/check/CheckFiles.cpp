@@ -148,8 +148,7 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
                    << u"Exercício: %1"_s.arg(period.month1Start.year())
                    << u"Bimestre: %1º (%2 e %3)"_s.arg(request.bimester)
                           .arg(MonthName(period.month1Start), MonthName(period.month2Start))
-                   << u"Entidades: "_s + EntitySelectionText(request.entities)
-                   << u"Pasta: "_s + request.folderText
+                   << u"Entidades: "_s + request.entities.Text() << u"Pasta: "_s + request.folderText
                    << u"Conferido em: "_s + QDateTime::currentDateTime().toString(u"dd/MM/yyyy HH:mm:ss"_s);
     if (const QString notice = DecimalSeparatorNotice(regional); !notice.isEmpty())
         report.heading << notice;

@@ -3,7 +3,7 @@
 // accountant sends them. The checks are one table (FileCheckTable.cpp); this is what the run, the command
 // line and the window see of them.
 #include "database/Currency.h"
-#include "export/base/EntityFilter.h"
+#include "export/base/EntitySelection.h"
 #include "export/base/Period.h"
 #include "export/base/Regional.h"
 #include "export/base/RunStop.h"
@@ -33,9 +33,8 @@ struct WrittenFile {
 
 struct CheckRequest {
     Period period;
-    int bimester = 0; // 1..6
-    std::vector<EntityItem> entities;
-    std::size_t entityCodeLength = 0;
+    int bimester = 0;                      // 1..6
+    EntitySelection entities;              // with their clause, built once
     std::array<bool, kStepCount> wanted{}; // the file boxes to check, in step order
     QString folderText;
     std::vector<WrittenFile> written; // from a run; empty when the files come from an earlier one

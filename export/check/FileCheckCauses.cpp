@@ -58,8 +58,7 @@ void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection) {
     const Period& period = context.request.period;
     const PeriodTexts texts(period);
     const std::string yearStart = SqlDateText(QDate(period.month1Start.year(), 1, 1));
-    const std::string clause =
-        BuildEntityFilter(context.request.entities, context.request.entityCodeLength, "E.EMPRESA");
+    const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
     std::map<std::string, ItemWithoutCode> items;
     try {
         // Every item of the ticked entities, judged here: a blank and a code of zeros both say "none",
@@ -222,7 +221,7 @@ QString EntityText(const CheckContext& context, const std::string& entity) {
     const auto code = ParseWholeNumber<std::int64_t>(entity);
     if (!code)
         return u"entidade %1"_s.arg(QString::fromStdString(entity));
-    return EntityLineOf(context.request.entities, context.request.entityCodeLength, *code);
+    return context.request.entities.LineOf(*code);
 }
 
 QString Missing(const ItemWithoutCode& item) {

@@ -185,8 +185,7 @@ struct Reader {
 void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection) {
     Figures& figures = context.figures;
     const Period& period = context.request.period;
-    const std::string clause =
-        BuildEntityFilter(context.request.entities, context.request.entityCodeLength, "E.EMPRESA");
+    const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
     const std::string yearStart = SqlDateText(QDate(period.month1Start.year(), 1, 1));
     const std::string end = PeriodTexts(period).month2End;
     for (const char* number : {"D.NUMEMP", "D.PKEMP"}) {

@@ -199,8 +199,7 @@ const std::vector<Currency>* Find(const ItemSums& sums, const std::string& item)
 
 void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Dates& dates) {
     Figures& figures = context.figures;
-    const std::string clause =
-        BuildEntityFilter(context.request.entities, context.request.entityCodeLength, "D.EMPRESA");
+    const std::string clause = context.request.entities.Clause().For("D.EMPRESA");
     ItemSums postings, alterations;
     if (Wanted(context, {kRecRzda, kDedRzda})) {
         postings = SumsByItem(connection, RevenuePostingsSql(dates), {"MES1", "MES2"});
@@ -259,8 +258,7 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Date
 
 void ReadDeductionBudget(CheckContext& context, TCRSQLConnection& connection) {
     Figures& figures = context.figures;
-    const std::string clause =
-        BuildEntityFilter(context.request.entities, context.request.entityCodeLength, "D.EMPRESA");
+    const std::string clause = context.request.entities.Clause().For("D.EMPRESA");
     FileFigures dedOrcd;
     EachRow(connection, DeductionBudgetSql(clause), [&](const TSQLClientDataSet& row) {
         const std::string stored = row.FieldByName("CODRE").AsString();
@@ -389,8 +387,7 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
 
 void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Dates& dates, bool movements) {
     Figures& figures = context.figures;
-    const std::string clause =
-        BuildEntityFilter(context.request.entities, context.request.entityCodeLength, "E.EMPRESA");
+    const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
     std::map<GroupKey, ExpenseGroup> groups;
     const auto each = [&](const std::string& sql,
                           const std::function<void(ExpenseGroup&, const TSQLClientDataSet&)>& add) {

@@ -72,7 +72,7 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
     const CheckRequest& request = context.request;
     if (request.historyFolder.isEmpty())
         return;
-    const EntityClause entities(request.entities, request.entityCodeLength);
+    const EntityClause& entities = request.entities.Clause();
     const QString year = QString::number(request.period.month1Start.year());
     for (int b = 1; b < request.bimester; ++b) {
         EarlierBimester& earlier = context.earlier.emplace_back();

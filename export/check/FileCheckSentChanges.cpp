@@ -213,8 +213,7 @@ class ChangeReader {
 public:
     ChangeReader(CheckContext& context, TCRSQLConnection& connection)
         : context_(context), connection_(connection),
-          entityClause_(
-              BuildEntityFilter(context.request.entities, context.request.entityCodeLength, "E.EMPRESA")) {}
+          entityClause_(context.request.entities.Clause().For("E.EMPRESA")) {}
 
     void Read() {
         for (EarlierBimester& earlier : context_.earlier)

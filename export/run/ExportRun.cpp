@@ -2,11 +2,9 @@
 
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
-#include "export/base/EntityFilter.h"
 #include "export/base/ExportError.h"
 #include "export/base/FileLine.h"
 #include "export/base/Period.h"
-#include "export/base/Windows1252.h"
 #include "export/run/FolderLock.h"
 
 #include <QCryptographicHash>
@@ -25,9 +23,6 @@ namespace lrf {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// How many records pass between two repaints of the window.
-constexpr std::size_t kRecordsPerRepaint = 256;
 
 QString FromAscii(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -67,7 +62,7 @@ bool StopRequested(const RunStop* stop) {
 
 // What one run works with from its first file to its summary, and what it has done so far.
 struct Run {
-    const ExportRequest& request;
+    const JobRequest& request;
     Period period;
     TCRSQLConnection& connection;
     TSQLClientDataSet& cds1;
@@ -87,8 +82,7 @@ void WriteLines(Run& run, QFileDevice& file, const FileCard& generator, const Li
     for (run.cds1.First(); !run.cds1.Eof(); run.cds1.Next()) {
         if (StopRequested(run.request.stop))
             throw ExportInterrupted();
-        const std::size_t recNo = run.cds1.RecNo();
-        run.sink.SetFilePosition(ClampToInt(recNo));
+        run.sink.SetFilePosition(ClampToInt(run.cds1.RecNo()));
         const FileLine line = WriteLine(generator.layout, run.cds1, run.regional, sums);
         bytes.assign(line.Bytes());
         bytes += "\r\n";
@@ -96,8 +90,6 @@ void WriteLines(Run& run, QFileDevice& file, const FileCard& generator, const Li
             throw FileWriteError(WriteErrorText(file));
         checksum.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
         facts.size += static_cast<qint64>(bytes.size());
-        if (recNo % kRecordsPerRepaint == 0)
-            run.sink.KeepPainted();
     }
     if (StopRequested(run.request.stop))
         throw ExportInterrupted();
@@ -164,13 +156,12 @@ QString ClearFailedFile(const QString& path) {
 
 namespace {
 
-CheckRequest CheckRequestIn(const Period& period, const ExportRequest& request,
+CheckRequest CheckRequestIn(const Period& period, const JobRequest& request,
                             std::vector<WrittenFile> written) {
     CheckRequest check;
     check.period = period;
-    check.bimester = request.bimesterIndex + 1;
+    check.bimester = request.bimester;
     check.entities = request.entities;
-    check.entityCodeLength = request.entityCodeLength;
     for (std::size_t i = 0; i < kStepCount; ++i)
         check.wanted[i] = request.ticked[i] && kOutputFiles[i].card != nullptr;
     check.folderText = request.folderText;
@@ -183,8 +174,8 @@ CheckRequest CheckRequestIn(const Period& period, const ExportRequest& request,
 
 } // namespace
 
-CheckRequest CheckRequestFor(const ExportRequest& request, std::vector<WrittenFile> written) {
-    return CheckRequestIn(PeriodOfBimester(request.bimesterIndex + 1, request.fiscalYear), request,
+CheckRequest CheckRequestFor(const JobRequest& request, std::vector<WrittenFile> written) {
+    return CheckRequestIn(PeriodOfBimester(request.bimester, request.fiscalYear), request,
                           std::move(written));
 }
 
@@ -202,7 +193,14 @@ QStringList NotProducedLines(const ExportResult& result) {
            kept;
 }
 
-ExportResult RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
+bool BimesterChosen(const JobRequest& request, ExportSink& sink) {
+    if (request.bimester >= 1 && request.bimester <= 6)
+        return true;
+    sink.BimesterMissing();
+    return false;
+}
+
+ExportResult RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
                        ExportSink& sink, const RegionalSettings& regional) {
     ExportResult result;
     RunExport(request, connection, cds1, sink, regional, result);
@@ -225,7 +223,7 @@ void ClearFilesNotProduced(Run& run) {
 }
 
 void RunFiles(Run& run) {
-    const ExportRequest& request = run.request;
+    const JobRequest& request = run.request;
     TSQLClientDataSet& cds1 = run.cds1;
     ExportSink& sink = run.sink;
     ExportResult& result = run.result;
@@ -237,7 +235,7 @@ void RunFiles(Run& run) {
             continue;
         const FileCard* generator = kOutputFiles[i].card;
         if (generator != nullptr) {
-            const EntityClause entities(request.entities, request.entityCodeLength);
+            const EntityClause& entities = request.entities.Clause();
             cds1.Close();
             LineSums sums;
             QString reason;
@@ -293,13 +291,12 @@ void RunFiles(Run& run) {
             cds1.Close();
         }
         sink.SetOverallPosition(++overallPosition);
-        sink.KeepPainted();
     }
 }
 
 } // namespace
 
-void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
+void RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
                ExportSink& sink, const RegionalSettings& regional, ExportResult& result) {
     result = ExportResult();
     int tickedBoxes = 0;
@@ -307,13 +304,11 @@ void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLC
         tickedBoxes += ticked ? 1 : 0;
     sink.SetOverallMaximum(tickedBoxes);
 
-    if (request.bimesterIndex < 0 || request.bimesterIndex > 5) {
-        sink.BimesterMissing();
+    if (!BimesterChosen(request, sink))
         return;
-    }
     result.ran = true;
 
-    const Period period = PeriodOfBimester(request.bimesterIndex + 1, request.fiscalYear);
+    const Period period = PeriodOfBimester(request.bimester, request.fiscalYear);
 
     sink.ClearLog();
     // Only the last level; a folder that cannot be made shows up as each file's failure line.

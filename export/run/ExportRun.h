@@ -1,12 +1,9 @@
 #pragma once
 // One press of "&Exportar": the bimester check, the period, the folder, the ticked files in order, the
 // summary.
-#include "export/base/EntityFilter.h"
 #include "export/base/Regional.h"
-#include "export/base/RunStop.h"
 #include "export/check/FileCheck.h"
-#include "export/files/OutputFiles.h"
-#include "export/history/History.h"
+#include "export/run/JobRequest.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,22 +15,6 @@ namespace lrf {
 
 class TCRSQLConnection;
 class TSQLClientDataSet;
-
-// The operator's choices, read from the window (or the command line) before the run starts.
-struct ExportRequest {
-    int bimesterIndex = -1;                // item index of cbBimestre; -1 when none is chosen
-    std::vector<EntityItem> entities;      // the lines of Lista with their ticks
-    std::size_t entityCodeLength = 0;      // length of the entity code mask
-    std::array<bool, kStepCount> ticked{}; // the file boxes, in step order
-    QString folderText;                    // text of edDiretorio; file names are appended to it as is
-    QString fiscalYear;
-    bool checkFiles = false; // the conferência at the end of the run, inside its snapshot
-    // For the conferência's re-check of the bimesters already sent (CheckRequest).
-    QString historyFolder;
-    std::vector<history::KeptRun> sentBefore;
-    // When set and requested, the run throws ExportInterrupted at the next record or file.
-    const RunStop* stop = nullptr;
-};
 
 // Where a run reports; the window and the command line each implement it.
 class ExportSink {
@@ -51,8 +32,6 @@ public:
     virtual void SetFilePosition(int position) = 0;
     // No bimester chosen: tell the operator ("Escolha o Bimestre de Referência!").
     virtual void BimesterMissing() = 0;
-    // Called between records and files so a window can repaint; takes no user input.
-    virtual void KeepPainted() {}
 };
 
 // A ticked file that a run ending early did not write. Its name is cleared as a failed file's is:
@@ -71,12 +50,16 @@ struct ExportResult {
     std::vector<FileNotProduced> notProduced; // when the run ended early, in step order
 };
 
+// Whether `request` names a bimester, the one check of it for a run and a check alike; when it does not,
+// the sink tells the operator.
+bool BimesterChosen(const JobRequest& request, ExportSink& sink);
+
 // The lines that tell of the files a run ending early did not produce; none when it produced them all.
 QStringList NotProducedLines(const ExportResult& result);
 
 // The conferência of the request's file boxes in its folder; each of them is expected there.
 // Throws ExportError for a fiscal year that gives no date.
-CheckRequest CheckRequestFor(const ExportRequest& request, std::vector<WrittenFile> written = {});
+CheckRequest CheckRequestFor(const JobRequest& request, std::vector<WrittenFile> written = {});
 
 // Runs the export. Errors outside a file's guarded writing (a query the database rejects, as a
 // StatementError naming the file; an entity code that is not a number; an invalid fiscal year) propagate
@@ -85,10 +68,10 @@ CheckRequest CheckRequestFor(const ExportRequest& request, std::vector<WrittenFi
 // reads as the stop too. The run holds its folder (FolderLock) from its first file to its end, and throws
 // FolderInUse, having written nothing, when another run keeps it. A run ending early clears the names of
 // the ticked files it did not write, so the folder never holds an earlier run's files beside its own.
-ExportResult RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
+ExportResult RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
                        ExportSink& sink, const RegionalSettings& regional);
 // The same into `result`, which tells what the run did also when it ends with an exception.
-void RunExport(const ExportRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
+void RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
                ExportSink& sink, const RegionalSettings& regional, ExportResult& result);
 
 } // namespace lrf

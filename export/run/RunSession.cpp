@@ -1,9 +1,5 @@
 #include "export/run/RunSession.h"
 
-#include "export/base/EntitySelection.h"
-#include "export/base/Windows1252.h"
-#include "export/check/CheckThread.h"
-#include "export/run/ExportThread.h"
 #include "settings/Installation.h"
 
 #include <QDir>
@@ -15,15 +11,6 @@ namespace lrf {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The ticked entities' codes: what tells one selection from another, whatever their names become.
-QString SelectionCodes(const std::vector<EntityItem>& entities, std::size_t codeLength) {
-    QStringList codes;
-    for (const EntityItem& entity : entities)
-        if (entity.ticked)
-            codes << QString::fromStdString(entity.text.substr(0, codeLength)).trimmed();
-    return codes.join(u',');
-}
 
 int YearOf(const QString& fiscalYear) {
     try {
@@ -57,19 +44,22 @@ StartupResult RunSession::StartUp(const std::string& executableFolder) {
     return result;
 }
 
-const std::vector<EntityItem>& RunSession::ReadEntities() {
-    const EntityList list = ReadEntityList(cds1_);
-    entityCodeLength_ = list.mask.size();
-    entities_.clear();
-    entities_.reserve(list.items.size());
-    for (const std::string& item : list.items)
-        entities_.push_back({FromWindows1252(item).toStdString(), false});
+const EntityList& RunSession::ReadEntities() {
+    entities_ = ReadEntityList(cds1_);
     return entities_;
 }
 
-std::optional<std::int64_t> RunSession::MissingEntityCode(const std::vector<std::int64_t>& codes) const {
-    std::vector<EntityItem> lines = entities_;
-    return TickCodes(lines, entityCodeLength_, codes);
+EntitySelection RunSession::Selection(std::vector<Entity> ticked) const {
+    return EntitySelection(entities_, std::move(ticked));
+}
+
+std::optional<std::int64_t> RunSession::SelectCodes(const std::vector<std::int64_t>& codes,
+                                                    EntitySelection& selection) const {
+    std::vector<Entity> ticked;
+    if (const auto missing = EntitiesOfCodes(entities_, codes, ticked))
+        return missing;
+    selection = Selection(std::move(ticked));
+    return std::nullopt;
 }
 
 const RegionalSettings& RunSession::ReadRegionalSettings() {
@@ -83,24 +73,11 @@ RegionalSettings RunSession::TakeRegionalSettings() {
     return regional;
 }
 
-ExportRequest RunSession::RequestFor(const RunChoice& choice) const {
-    ExportRequest request;
-    request.bimesterIndex = choice.bimester >= 1 && choice.bimester <= 6 ? choice.bimester - 1 : -1;
-    if (!choice.entityLines.empty()) {
-        request.entities = choice.entityLines;
-    } else {
-        request.entities = entities_;
-        TickCodes(request.entities, entityCodeLength_, choice.entityCodes);
-    }
-    request.entityCodeLength = entityCodeLength_;
-    request.ticked = choice.files;
-    request.folderText = choice.folderText;
+JobRequest RunSession::Complete(JobRequest request) const {
     request.fiscalYear = fiscalYear_;
-    request.checkFiles = choice.checkFiles;
     request.historyFolder = HistoryFolder();
-    if (request.bimesterIndex > 0)
-        request.sentBefore = history::SentBefore(
-            KeptRuns(), SelectionCodes(request.entities, entityCodeLength_), request.bimesterIndex + 1);
+    if (request.bimester >= 2 && request.bimester <= 6)
+        request.sentBefore = history::SentBefore(KeptRuns(), request.entities.Codes(), request.bimester);
     return request;
 }
 
@@ -119,12 +96,11 @@ std::optional<QString> RunSession::KeepLastRun(const ExportResult& result) const
     if (!lastRun_ || !result.ran || result.filesFailed != 0 || !result.notProduced.empty() ||
         result.written.empty())
         return std::nullopt;
-    const ExportRequest& request = *lastRun_;
+    const JobRequest& request = *lastRun_;
     history::KeepRequest keep;
     keep.historyFolder = request.historyFolder;
     keep.identity = {QString::fromStdString(connection_.Param("Database")), YearOf(request.fiscalYear),
-                     request.bimesterIndex + 1, SelectionCodes(request.entities, request.entityCodeLength),
-                     EntitySelectionText(request.entities)};
+                     request.bimester, request.entities.Codes(), request.entities.Text()};
     keep.sourceFolder = request.folderText;
     keep.verdict = VerdictWord(result.report);
     keep.time = QDateTime::currentDateTime();
@@ -141,18 +117,12 @@ std::optional<QString> RunSession::KeepLastRun(const ExportResult& result) const
     return std::nullopt;
 }
 
-void RunSession::StartRun(ExportThread& thread, const RunChoice& choice, ExportSink& sink,
-                          std::function<void(const ExportOutcome&)> done) {
-    lastRun_ = RequestFor(choice);
-    thread.Start(*lastRun_, connection_, cds1_, sink, TakeRegionalSettings(), std::move(done));
-}
-
-CheckRequest RunSession::CheckRequestFor(const RunChoice& choice) const {
-    return lrf::CheckRequestFor(RequestFor(choice));
-}
-
-std::optional<CheckReport> RunSession::Check(CheckRequest check, RunStop& stop) {
-    return CheckOnThread(std::move(check), connection_, TakeRegionalSettings(), stop);
+void RunSession::Start(JobThread& thread, JobKind kind, JobRequest request, ExportSink& sink,
+                       std::function<void(const JobOutcome&)> done) {
+    request = Complete(std::move(request));
+    if (kind == JobKind::Export)
+        lastRun_ = request;
+    thread.Start(kind, std::move(request), connection_, cds1_, sink, TakeRegionalSettings(), std::move(done));
 }
 
 } // namespace lrf

@@ -1,19 +1,16 @@
 #pragma once
-// What a run of either program needs, in one place: the connection and its dataset, the fiscal year
-// and the entity list read at start-up, and for each run its period and the regional settings. The
-// window and the command line each build a RunChoice and hand it here.
+// What a job of either program needs, in one place: the connection and its dataset, the fiscal year
+// and the entity list read at start-up, and for each job the regional settings. The window and the
+// command line each build a JobRequest and hand it here.
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
 #include "database/Startup.h"
-#include "export/base/EntityFilter.h"
+#include "export/base/EntitySelection.h"
 #include "export/base/Regional.h"
-#include "export/base/RunStop.h"
-#include "export/check/FileCheck.h"
-#include "export/files/OutputFiles.h"
 #include "export/run/ExportRun.h"
+#include "export/run/JobThread.h"
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,21 +18,6 @@
 #include <vector>
 
 namespace lrf {
-
-class ExportThread;
-struct ExportOutcome;
-
-// What the operator chose, in plain terms.
-struct RunChoice {
-    int bimester = 0; // 1..6; any other number: none chosen
-    // The list lines with their ticks, as the clause reads them (the window's list). Without lines, the
-    // session's own list with the lines of these codes ticked (the command line).
-    std::vector<EntityItem> entityLines;
-    std::vector<std::int64_t> entityCodes;
-    std::array<bool, kStepCount> files{}; // in step order
-    QString folderText;
-    bool checkFiles = false; // the conferência at the end of the run, inside its snapshot
-};
 
 class RunSession {
 public:
@@ -51,26 +33,25 @@ public:
     // The fiscal year read at start-up.
     const QString& FiscalYear() const { return fiscalYear_; }
 
-    // Reads TABEMPRESA (left open in the dataset) and keeps its lines, UTF-8.
-    const std::vector<EntityItem>& ReadEntities();
-    const std::vector<EntityItem>& Entities() const { return entities_; }
-    std::size_t EntityCodeLength() const { return entityCodeLength_; }
-    // The first of `codes` that no line of the list has, if any.
-    std::optional<std::int64_t> MissingEntityCode(const std::vector<std::int64_t>& codes) const;
+    // Reads TABEMPRESA (left open in the dataset) and keeps its entities.
+    const EntityList& ReadEntities();
+    const EntityList& Entities() const { return entities_; }
+    // The selection of `ticked`, entities of the list read.
+    EntitySelection Selection(std::vector<Entity> ticked) const;
+    // The selection of the entities with these codes; the first of `codes` that no entity has, if any.
+    std::optional<std::int64_t> SelectCodes(const std::vector<std::int64_t>& codes,
+                                            EntitySelection& selection) const;
 
-    // The regional settings the next run or check writes and reads by, read from the system now; a run
-    // or check not preceded by this reads them as it starts. Either way, once per run.
+    // The regional settings the next job writes and reads by, read from the system now; a job not
+    // preceded by this reads them as it starts. Either way, once per job.
     const RegionalSettings& ReadRegionalSettings();
 
-    // The engine's request for `choice`: the fiscal year and, for codes, the list ticked by them.
-    ExportRequest RequestFor(const RunChoice& choice) const;
+    // `request` with what the session adds: the fiscal year, and the history of the bimesters sent.
+    JobRequest Complete(JobRequest request) const;
 
-    // The run on `thread`; see ExportThread::Start.
-    void StartRun(ExportThread& thread, const RunChoice& choice, ExportSink& sink,
-                  std::function<void(const ExportOutcome&)> done);
-    // The conferência of `choice`'s files as they lie in its folder. Throws ExportError for a fiscal
-    // year that gives no date.
-    CheckRequest CheckRequestFor(const RunChoice& choice) const;
+    // The job on `thread`; see JobThread::Start.
+    void Start(JobThread& thread, JobKind kind, JobRequest request, ExportSink& sink,
+               std::function<void(const JobOutcome&)> done);
     // Where the runs are kept: Korv.ini's Pasta_Historico, else the user's own folder.
     QString HistoryFolder() const;
     // Keeps a copy of what the last run started here wrote, when it wrote every ticked file. Returns the
@@ -78,17 +59,14 @@ public:
     std::optional<QString> KeepLastRun(const ExportResult& result) const;
     // The runs kept of this database and year, newest first.
     std::vector<history::KeptRun> KeptRuns() const;
-    // That conferência on a thread of its own; see CheckOnThread.
-    std::optional<CheckReport> Check(CheckRequest check, RunStop& stop);
 
 private:
     TCRSQLConnection connection_;
     TSQLClientDataSet cds1_{&connection_};
     QString fiscalYear_;
-    std::vector<EntityItem> entities_;
-    std::size_t entityCodeLength_ = 0;
-    std::optional<RegionalSettings> regional_; // read for the next run, which takes them
-    std::optional<ExportRequest> lastRun_;     // the request of the last run started, to keep
+    EntityList entities_;
+    std::optional<RegionalSettings> regional_; // read for the next job, which takes them
+    std::optional<JobRequest> lastRun_;        // the request of the last run started, to keep
 
     RegionalSettings TakeRegionalSettings();
 };

@@ -1,13 +1,13 @@
-// The entity list lines read from TABEMPRESA and the SQL clause built back from the ticked lines.
+// The entity list read from TABEMPRESA, its lines, and the SQL clause built from the ticked entities.
 #include "export/base/EntityFilter.h"
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
-#include "export/base/ExportError.h"
 #include "tools/DatabaseWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 namespace lrf {
@@ -15,17 +15,16 @@ namespace {
 
 struct FilterCase {
     const char* name;
-    std::vector<EntityItem> items;
-    std::size_t codeLength;
+    std::vector<Entity> ticked;
     const char* reference;
     const char* clause;
 };
 
-std::vector<EntityItem> Entities(int count, bool ticked) {
-    std::vector<EntityItem> items;
+std::vector<Entity> Entities(int count) {
+    std::vector<Entity> entities;
     for (int code = 1; code <= count; ++code)
-        items.push_back({(code < 10 ? "0" : "") + std::to_string(code) + " - ENTIDADE", ticked});
-    return items;
+        entities.push_back({code, "ENTIDADE"});
+    return entities;
 }
 
 std::string SixtyTerms() {
@@ -37,126 +36,107 @@ std::string SixtyTerms() {
 
 const std::string kSixtyTerms = SixtyTerms();
 
-class BuildEntityFilterTest : public testing::TestWithParam<FilterCase> {};
+class EntityClauseTest : public testing::TestWithParam<FilterCase> {};
 
-TEST_P(BuildEntityFilterTest, BuildsTheClause) {
+TEST_P(EntityClauseTest, BuildsTheClause) {
     const FilterCase& c = GetParam();
-    EXPECT_EQ(BuildEntityFilter(c.items, c.codeLength, c.reference), c.clause);
+    EXPECT_EQ(EntityClause(c.ticked).For(c.reference), c.clause);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BuildEntityFilterTest,
-    testing::Values(
-        FilterCase{"OneAndThree",
-                   {{"1 - A", true}, {"2 - B", false}, {"3 - C", true}},
-                   1,
-                   "F.EMPRESA",
-                   " and (  F.EMPRESA = 1 or   F.EMPRESA = 3)"},
-        FilterCase{"SevenAlone", {{"7 - G", true}}, 1, "F.EMPRESA", " and (  F.EMPRESA = 7)"},
-        FilterCase{"NoTick", {{"1 - A", false}, {"2 - B", false}}, 1, "F.EMPRESA", ""},
-        FilterCase{"EmptyTable", {}, 0, "F.EMPRESA", ""},
-        FilterCase{"EmptyLineIsNull", {{"", true}}, 2, "DESDIS.EMPRESA", " and (  DESDIS.EMPRESA IS NULL)"},
-        FilterCase{"ZeroPaddedCodes",
-                   {{"01 - A", true}, {"02 - B", false}, {"12 - L", true}},
-                   2,
-                   "recorc.EMPRESA",
-                   " and (  recorc.EMPRESA = 1 or   recorc.EMPRESA = 12)"},
-        // Terms follow the list, whatever order the ticks were made in.
-        FilterCase{"ListOrder",
-                   {{"03 - C", true}, {"10 - J", true}, {"02 - B", true}},
-                   2,
-                   "Z.EMPRESA",
-                   " and (  Z.EMPRESA = 3 or   Z.EMPRESA = 10 or   Z.EMPRESA = 2)"},
-        FilterCase{"SixtyTicked", Entities(60, true), 2, "F.EMPRESA", kSixtyTerms.c_str()},
-        // Lines the list writes for unusual codes: a negative code keeps its sign inside the mask, a
-        // NULL code shows blanks.
-        FilterCase{"NegativeCode",
-                   {{"-5 - N", true}, {"12 - L", true}},
-                   2,
-                   "F.EMPRESA",
-                   " and (  F.EMPRESA = -5 or   F.EMPRESA = 12)"},
-        FilterCase{"NullCode", {{"   - SEM CODIGO", true}}, 3, "F.EMPRESA", " and (  F.EMPRESA IS NULL)"},
-        FilterCase{"ShorterThanMask", {{"7", true}}, 3, "F.EMPRESA", " and (  F.EMPRESA = 7)"},
-        FilterCase{"LargestCode",
-                   {{"9223372036854775807 - X", true}},
-                   19,
-                   "F.EMPRESA",
-                   " and (  F.EMPRESA = 9223372036854775807)"}),
+    Cases, EntityClauseTest,
+    testing::Values(FilterCase{"OneAndThree",
+                               {{1, "A"}, {3, "C"}},
+                               "F.EMPRESA",
+                               " and (  F.EMPRESA = 1 or   F.EMPRESA = 3)"},
+                    FilterCase{"SevenAlone", {{7, "G"}}, "F.EMPRESA", " and (  F.EMPRESA = 7)"},
+                    FilterCase{"NoTick", {}, "F.EMPRESA", ""},
+                    FilterCase{"NoCodeIsNull",
+                               {{std::nullopt, "SEM CODIGO"}},
+                               "DESDIS.EMPRESA",
+                               " and (  DESDIS.EMPRESA IS NULL)"},
+                    // Terms follow the list, whatever order the ticks were made in.
+                    FilterCase{"ListOrder",
+                               {{3, "C"}, {10, "J"}, {2, "B"}},
+                               "Z.EMPRESA",
+                               " and (  Z.EMPRESA = 3 or   Z.EMPRESA = 10 or   Z.EMPRESA = 2)"},
+                    FilterCase{"SixtyTicked", Entities(60), "F.EMPRESA", kSixtyTerms.c_str()},
+                    FilterCase{"NegativeCode",
+                               {{-5, "N"}, {12, "L"}},
+                               "F.EMPRESA",
+                               " and (  F.EMPRESA = -5 or   F.EMPRESA = 12)"},
+                    FilterCase{"LargestCode",
+                               {{9223372036854775807, "X"}},
+                               "F.EMPRESA",
+                               " and (  F.EMPRESA = 9223372036854775807)"}),
     [](const testing::TestParamInfo<FilterCase>& test) { return std::string(test.param.name); });
 
-struct BadCodeCase {
+struct CodeTextCase {
     const char* name;
-    std::string text;
-    std::size_t codeLength;
-    const char* message;
+    Entity entity;
+    std::size_t width;
+    const char* line;
 };
 
-class BadEntityCodeTest : public testing::TestWithParam<BadCodeCase> {};
+class EntityLineTest : public testing::TestWithParam<CodeTextCase> {};
 
-TEST_P(BadEntityCodeTest, FailsWithTheConversionError) {
-    const BadCodeCase& c = GetParam();
-    const std::vector<EntityItem> items = {{"01 - A", false}, {c.text, true}};
-    try {
-        BuildEntityFilter(items, c.codeLength, "F.EMPRESA");
-        FAIL() << "no error for " << c.text;
-    } catch (const ExportError& error) {
-        EXPECT_STREQ(error.what(), c.message);
-    }
+// The list shows each code as wide as the longest: the window's line, --listar-entidades and the reports.
+TEST_P(EntityLineTest, ShowsTheCodeAsWideAsTheList) {
+    const CodeTextCase& c = GetParam();
+    EXPECT_EQ(EntityLine(c.entity, c.width), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BadEntityCodeTest,
-    testing::Values(BadCodeCase{"Letters", "AB - X", 2, "'AB' is not a valid integer value"},
-                    BadCodeCase{"DigitThenLetter", "1A - X", 2, "'1A' is not a valid integer value"},
-                    BadCodeCase{"MaskLongerThanCode", "1 - X", 3, "'1 -' is not a valid integer value"},
-                    BadCodeCase{"SignAlone", "- X", 1, "'-' is not a valid integer value"},
-                    // Characters, not bytes: the message keeps the accented letter whole.
-                    BadCodeCase{"Accented",
-                                "\xC3\xA9"
-                                "1 - X",
-                                2,
-                                "'\xC3\xA9"
-                                "1' is not a valid integer value"},
-                    BadCodeCase{"TooLarge", "99999999999999999999 - X", 20,
-                                "'99999999999999999999' is not a valid integer value"}),
-    [](const testing::TestParamInfo<BadCodeCase>& test) { return std::string(test.param.name); });
+    Cases, EntityLineTest,
+    testing::Values(
+        CodeTextCase{"ZeroPadded", {7, "G"}, 3, "007 - G"}, CodeTextCase{"Widest", {123, "X"}, 3, "123 - X"},
+        // A negative code keeps its sign inside the width.
+        CodeTextCase{"NegativeUnderTwo", {-5, "N"}, 2, "-5 - N"},
+        CodeTextCase{"NegativeUnderThree", {-5, "N"}, 3, "-05 - N"},
+        CodeTextCase{"NoCodeIsBlanks", {std::nullopt, "SEM"}, 3, "    - SEM"},
+        CodeTextCase{
+            "Smallest", {std::numeric_limits<std::int64_t>::min(), "M"}, 20, "-9223372036854775808 - M"}),
+    [](const testing::TestParamInfo<CodeTextCase>& test) { return std::string(test.param.name); });
 
 struct TickCase {
     const char* name;
     std::vector<std::int64_t> codes;
-    std::vector<bool> ticked; // of the lines "01 - A", "02 - B", "   - SEM", "12 - C"
+    std::vector<std::optional<std::int64_t>> chosen; // of the list 1, 2, no code, 12
     std::optional<std::int64_t> missing;
 };
 
-class TickCodesTest : public testing::TestWithParam<TickCase> {};
+class EntitiesOfCodesTest : public testing::TestWithParam<TickCase> {};
 
-// The codes are read from the lines as the clause reads them: a line without a code is never ticked.
-TEST_P(TickCodesTest, TicksEveryLineOfEachCode) {
+// Every entity of each code, in the list's order; an entity without a code is never chosen by one.
+TEST_P(EntitiesOfCodesTest, ChoosesEveryEntityOfEachCode) {
     const TickCase& c = GetParam();
-    std::vector<EntityItem> items{
-        {"01 - A", false}, {"02 - B", false}, {"   - SEM", false}, {"12 - C", false}};
-    EXPECT_EQ(TickCodes(items, 2, c.codes), c.missing);
-    std::vector<bool> ticked;
-    for (const EntityItem& item : items)
-        ticked.push_back(item.ticked);
-    EXPECT_EQ(ticked, c.ticked);
+    const EntityList list{2, {{1, "A"}, {2, "B"}, {std::nullopt, "SEM"}, {12, "C"}}};
+    std::vector<Entity> chosen;
+    EXPECT_EQ(EntitiesOfCodes(list, c.codes, chosen), c.missing);
+    if (c.missing)
+        return;
+    std::vector<std::optional<std::int64_t>> codes;
+    for (const Entity& entity : chosen)
+        codes.push_back(entity.code);
+    EXPECT_EQ(codes, c.chosen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TickCodesTest,
-    testing::Values(TickCase{"None", {}, {false, false, false, false}, std::nullopt},
-                    TickCase{"TwoInAnyOrder", {12, 1}, {true, false, false, true}, std::nullopt},
-                    TickCase{"Repeated", {2, 2}, {false, true, false, false}, std::nullopt},
-                    TickCase{"Missing", {1, 9, 12}, {true, false, false, false}, 9},
-                    TickCase{"ZeroIsNotTheBlankCode", {0}, {false, false, false, false}, 0}),
-    [](const testing::TestParamInfo<TickCase>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EntitiesOfCodesTest,
+                         testing::Values(TickCase{"None", {}, {}, std::nullopt},
+                                         TickCase{"TwoInAnyOrder", {12, 1}, {1, 12}, std::nullopt},
+                                         TickCase{"Repeated", {2, 2}, {2}, std::nullopt},
+                                         TickCase{"Missing", {1, 9, 12}, {}, 9},
+                                         TickCase{"ZeroIsNotTheBlankCode", {0}, {}, 0}),
+                         [](const testing::TestParamInfo<TickCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 // A real database with the given entity rows (code, name; nullopt is NULL).
 class EntityListTest : public testing::Test {
 protected:
-    using Entity = std::pair<std::optional<std::string>, std::optional<std::string>>;
+    using Row = std::pair<std::optional<std::string>, std::optional<std::string>>;
 
-    EntityList ListOf(const std::string& name, const std::vector<Entity>& entities) {
+    EntityList ListOf(const std::string& name, const std::vector<Row>& entities) {
         const std::string path =
             (std::filesystem::path(LRF_TEST_TMP) / ("EntityList-" + name + ".fdb")).string();
         std::filesystem::remove(path);
@@ -177,16 +157,21 @@ protected:
         return ReadEntityList(cds_);
     }
 
-    // The codes the clause of the ticked lines selects from the same table.
+    static std::vector<std::string> Lines(const EntityList& list) {
+        std::vector<std::string> lines;
+        for (const Entity& entity : list.entities)
+            lines.push_back(EntityLine(entity, list.codeWidth));
+        return lines;
+    }
+
+    // The codes the clause of the ticked entities selects from the same table.
     std::vector<std::string> Selected(const EntityList& list, const std::vector<std::size_t>& ticked) {
-        std::vector<EntityItem> items;
-        for (const std::string& line : list.items)
-            items.push_back({line, false});
+        std::vector<Entity> chosen;
         for (std::size_t index : ticked)
-            items[index].ticked = true;
+            chosen.push_back(list.entities[index]);
         cds_.Close();
         cds_.CommandText = "SELECT COALESCE(F.EMPRESA, 'NULL') AS CODE FROM TABEMPRESA F WHERE 1 = 1" +
-                           BuildEntityFilter(items, list.mask.size(), "F.EMPRESA") + " ORDER BY 1";
+                           EntityClause(chosen).For("F.EMPRESA") + " ORDER BY 1";
         cds_.Open();
         std::vector<std::string> codes;
         for (; !cds_.Eof(); cds_.Next())
@@ -200,16 +185,17 @@ protected:
 
 TEST_F(EntityListTest, CodesArePaddedToTheLongest) {
     const EntityList list = ListOf("Padded", {{"12", "SAUDE"}, {"1", "PREFEITURA"}, {"2", "C\xE2MARA"}});
-    EXPECT_EQ(list.mask, "00");
-    EXPECT_EQ(list.items, (std::vector<std::string>{"01 - PREFEITURA", "02 - C\xE2MARA", "12 - SAUDE"}));
+    EXPECT_EQ(list.codeWidth, 2u);
+    // The names as the database keeps them, Windows-1252, read as UTF-8.
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"01 - PREFEITURA", "02 - C\xC3\xA2MARA", "12 - SAUDE"}));
     EXPECT_TRUE(cds_.Active());
     EXPECT_EQ(Selected(list, {0, 2}), (std::vector<std::string>{"1", "12"}));
 }
 
 TEST_F(EntityListTest, EmptyTableGivesNoMaskAndNoLines) {
     const EntityList list = ListOf("Empty", {});
-    EXPECT_EQ(list.mask, "");
-    EXPECT_TRUE(list.items.empty());
+    EXPECT_EQ(list.codeWidth, 0u);
+    EXPECT_TRUE(list.entities.empty());
 }
 
 TEST_F(EntityListTest, UnusualRowsSelectExactlyTheirOwnEntity) {
@@ -219,10 +205,10 @@ TEST_F(EntityListTest, UnusualRowsSelectExactlyTheirOwnEntity) {
                                                {"0", "ZERO"},
                                                {"7", std::nullopt},
                                                {"100", longName}});
-    EXPECT_EQ(list.mask, "000");
+    EXPECT_EQ(list.codeWidth, 3u);
     // Firebird puts NULL first in ascending order.
-    EXPECT_EQ(list.items, (std::vector<std::string>{"    - SEM CODIGO", "-05 - NEGATIVA", "000 - ZERO",
-                                                    "007 - ", "100 - " + longName}));
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"    - SEM CODIGO", "-05 - NEGATIVA", "000 - ZERO",
+                                                     "007 - ", "100 - " + longName}));
     EXPECT_EQ(Selected(list, {0}), (std::vector<std::string>{"NULL"}));
     EXPECT_EQ(Selected(list, {1}), (std::vector<std::string>{"-5"}));
     EXPECT_EQ(Selected(list, {2}), (std::vector<std::string>{"0"}));
@@ -231,20 +217,20 @@ TEST_F(EntityListTest, UnusualRowsSelectExactlyTheirOwnEntity) {
 
 TEST_F(EntityListTest, NegativeCodeAsLongAsTheMask) {
     const EntityList list = ListOf("Negative", {{"-5", "NEGATIVA"}, {"3", "TRES"}});
-    EXPECT_EQ(list.mask, "00");
-    EXPECT_EQ(list.items, (std::vector<std::string>{"-5 - NEGATIVA", "03 - TRES"}));
+    EXPECT_EQ(list.codeWidth, 2u);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"-5 - NEGATIVA", "03 - TRES"}));
     EXPECT_EQ(Selected(list, {0}), (std::vector<std::string>{"-5"}));
 }
 
 TEST_F(EntityListTest, AThousandEntities) {
-    std::vector<Entity> entities;
+    std::vector<Row> entities;
     for (int code = 1; code <= 1000; ++code)
         entities.push_back({std::to_string(code), "ENTIDADE " + std::to_string(code)});
     const EntityList list = ListOf("Thousand", entities);
-    ASSERT_EQ(list.items.size(), 1000u);
-    EXPECT_EQ(list.mask, "0000");
-    EXPECT_EQ(list.items.front(), "0001 - ENTIDADE 1");
-    EXPECT_EQ(list.items.back(), "1000 - ENTIDADE 1000");
+    ASSERT_EQ(list.entities.size(), 1000u);
+    EXPECT_EQ(list.codeWidth, 4u);
+    EXPECT_EQ(Lines(list).front(), "0001 - ENTIDADE 1");
+    EXPECT_EQ(Lines(list).back(), "1000 - ENTIDADE 1000");
     std::vector<std::size_t> all;
     for (std::size_t i = 0; i < 1000; ++i)
         all.push_back(i);

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // No entity ticked: entity 3's rows join the sums.
 TEST_F(ExpenseFiles, NoEntityTickedCoversEveryEntity) {
-    const std::vector<EntityItem> none = {{"1 - PREFEITURA", false}, {"3 - CAMARA", false}};
+    const std::vector<Entity> none;
     const std::string desOrcd = test::FileOf(connection_, kDesOrcd, none);
     EXPECT_NE(desOrcd.find("3.3.90.39;6050,00;\r\n"), std::string::npos) << desOrcd;
     const std::string desRzda = test::FileOf(connection_, kDesRzda, none);
@@ -84,7 +84,7 @@ TEST_F(ExpenseFiles, NoEntityTickedCoversEveryEntity) {
 
 // Entity 3 alone: its items are EXTRA 'N' in 3.3.90.39 only.
 TEST_F(ExpenseFiles, OneEntityTickedKeepsItsOwnRows) {
-    const std::vector<EntityItem> third = {{"1 - PREFEITURA", false}, {"3 - CAMARA", true}};
+    const std::vector<Entity> third = {{3, "CAMARA"}};
     EXPECT_EQ(test::FileOf(connection_, kDesRzda, third),
               "3.3.90.39;999,00;0,00;999,00;0,00;999,00;0,00;\r\n");
     EXPECT_EQ(test::FileOf(connection_, kDfsOrcd, third), "4;122;5000,00;\r\n");

@@ -139,14 +139,14 @@ inline std::string FileOfPeriod(TCRSQLConnection& connection, const FileCard& ge
 inline const Period kMarchApril2010{QDate(2010, 3, 1), QDate(2010, 3, 31), QDate(2010, 4, 1),
                                     QDate(2010, 4, 30)};
 
-// Entities 1 and 2 ticked, 3 not, as the list shows them.
-inline std::vector<EntityItem> TickedOneAndTwo() {
-    return {{"1 - PREFEITURA", true}, {"2 - FUNDO DE SAUDE", true}, {"3 - CAMARA", false}};
+// Entities 1 and 2 ticked, 3 not.
+inline std::vector<Entity> TickedOneAndTwo() {
+    return {{1, "PREFEITURA"}, {2, "FUNDO DE SAUDE"}};
 }
 
 inline std::string FileOf(TCRSQLConnection& connection, const FileCard& generator,
-                          const std::vector<EntityItem>& entities, std::size_t codeLength = 1) {
-    return FileOfPeriod(connection, generator, kMarchApril2010, EntityClause(entities, codeLength));
+                          const std::vector<Entity>& ticked) {
+    return FileOfPeriod(connection, generator, kMarchApril2010, EntityClause(ticked));
 }
 
 } // namespace lrf::test

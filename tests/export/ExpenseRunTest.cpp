@@ -42,11 +42,10 @@ TEST(ExpenseRun, WritesTheSixFilesOfTheTickedEntities) {
     const std::string folder = test::ExpenseTmpPath("ExpenseRun") + "/";
     std::filesystem::remove_all(folder);
 
-    ExportRequest request;
-    request.bimesterIndex = 1; // March and April
+    JobRequest request;
+    request.bimester = 2; // March and April
     request.fiscalYear = u"2010"_s;
-    request.entities = test::TickedOneAndTwo();
-    request.entityCodeLength = 1;
+    request.entities = EntitySelection(EntityList{1, test::TickedOneAndTwo()}, test::TickedOneAndTwo());
     request.folderText = QString::fromStdString(folder);
     const FileCard* const generators[] = {&kDesOrcd, &kDesRzda, &kDfsOrcd, &kDfsRzda, &kDsoOrcd, &kDsaOrcd};
     for (std::size_t i = 0; i < kStepCount; ++i)
@@ -75,7 +74,7 @@ TEST(ExpenseRun, WritesTheSixFilesOfTheTickedEntities) {
     for (const FileCard* generator : generators) {
         const std::string_view fileName = EntryOf(*generator)->FileName();
         SCOPED_TRACE(std::string(fileName));
-        const std::string expected = test::FileOf(connection, *generator, request.entities);
+        const std::string expected = test::FileOf(connection, *generator, request.entities.Ticked());
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(ReadBytes(folder + std::string(fileName)), expected);
     }

@@ -141,14 +141,21 @@ inline std::vector<std::string> FolderEntries(const std::filesystem::path& folde
     return names;
 }
 
-// A request for the fixture's bimester (2 of 2024) on the list lines `entities`, their codes one digit
-// long, ticking the files named by `stems`.
-inline ExportRequest RevenueRequest(const std::filesystem::path& folder, std::vector<EntityItem> entities,
-                                    std::initializer_list<std::string_view> stems) {
-    ExportRequest request;
-    request.bimesterIndex = 1;
+// The entities of `list`, their codes one digit long, with those of the codes `ticked` chosen.
+inline EntitySelection Selection(std::vector<Entity> list, const std::vector<std::int64_t>& ticked) {
+    std::vector<Entity> chosen;
+    for (const Entity& entity : list)
+        if (entity.code && std::find(ticked.begin(), ticked.end(), *entity.code) != ticked.end())
+            chosen.push_back(entity);
+    return EntitySelection(EntityList{1, std::move(list)}, std::move(chosen));
+}
+
+// A request for the fixture's bimester (2 of 2024) on `entities`, ticking the files named by `stems`.
+inline JobRequest RevenueRequest(const std::filesystem::path& folder, EntitySelection entities,
+                                 std::initializer_list<std::string_view> stems) {
+    JobRequest request;
+    request.bimester = 2;
     request.entities = std::move(entities);
-    request.entityCodeLength = 1;
     for (std::size_t i = 0; i < kStepCount; ++i)
         for (std::string_view stem : stems)
             request.ticked[i] = request.ticked[i] || kOutputFiles[i].Stem() == stem;
@@ -177,7 +184,7 @@ public:
     std::vector<int> overallPositions;
     std::vector<int> fileMaxima;
     int lastFilePosition = 0;
-    std::function<void()> onKeepPainted;
+    std::function<void()> onOverallPosition; // after each file
 
     void ClearLog() override {
         log.clear();
@@ -193,14 +200,14 @@ public:
         overallMaximum = maximum;
         overallPositions.clear();
     }
-    void SetOverallPosition(int position) override { overallPositions.push_back(position); }
+    void SetOverallPosition(int position) override {
+        overallPositions.push_back(position);
+        if (onOverallPosition)
+            onOverallPosition();
+    }
     void SetFileMaximum(int maximum) override { fileMaxima.push_back(maximum); }
     void SetFilePosition(int position) override { lastFilePosition = position; }
     void BimesterMissing() override { ++bimesterMissing; }
-    void KeepPainted() override {
-        if (onKeepPainted)
-            onKeepPainted();
-    }
 };
 
 inline std::string ReadBytes(const std::filesystem::path& path) {

@@ -22,16 +22,20 @@ const fs::path& RevenueDatabase() {
 // Its output folders are left unmade: the run makes the last level itself.
 constexpr const char* kOut = "export_run_out";
 
-ExportRequest Request(const fs::path& folder, std::initializer_list<std::string_view> stems,
-                      bool entity1Ticked = true) {
-    return RevenueRequest(folder, {{"1 - PREFEITURA", entity1Ticked}, {"2 - C\xC3\x82MARA", false}}, stems);
+JobRequest Request(const fs::path& folder, std::initializer_list<std::string_view> stems,
+                   bool entity1Ticked = true) {
+    return RevenueRequest(
+        folder,
+        Selection({{1, "PREFEITURA"}, {2, "C\xC3\x82MARA"}},
+                  entity1Ticked ? std::vector<std::int64_t>{1} : std::vector<std::int64_t>{}),
+        stems);
 }
 
 class ExportRunTest : public ::testing::Test {
 protected:
     void SetUp() override { OpenConnection(connection, RevenueDatabase()); }
 
-    ExportResult Run(const ExportRequest& request) {
+    ExportResult Run(const JobRequest& request) {
         return RunExport(request, connection, cds1, sink, RegionalSettings{});
     }
 
@@ -112,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExportRunTest, RunsTheTickedStepsInOrderAndSumsUp) {
     const fs::path folder = UnmadeFolder(kOut, "AllFour");
-    const ExportRequest request =
+    const JobRequest request =
         Request(folder, {"REC_RZDA", "DIV_RZDA", "DED_ORCD", "DPR_ORCD", "DPR_RZDA", "REC_ORCD", "DED_RZDA"});
     const ExportResult result = Run(request);
     EXPECT_EQ(result.filesCreated, 4);
@@ -137,8 +141,8 @@ TEST_F(ExportRunTest, RunsTheTickedStepsInOrderAndSumsUp) {
 TEST_F(ExportRunTest, WithoutBimesterNothingChanges) {
     const fs::path folder = UnmadeFolder(kOut, "NoBimester");
     sink.log = {"earlier line"};
-    ExportRequest request = Request(folder, {"REC_ORCD", "DIV_RZDA"});
-    request.bimesterIndex = -1;
+    JobRequest request = Request(folder, {"REC_ORCD", "DIV_RZDA"});
+    request.bimester = 0;
     const ExportResult result = Run(request);
     EXPECT_FALSE(result.ran);
     EXPECT_EQ(sink.bimesterMissing, 1);
@@ -150,9 +154,9 @@ TEST_F(ExportRunTest, WithoutBimesterNothingChanges) {
 
 TEST_F(ExportRunTest, AnInvalidFiscalYearStopsBeforeTheLogIsCleared) {
     const fs::path folder = UnmadeFolder(kOut, "BadYear");
-    ExportRequest request = Request(folder, {"REC_ORCD"});
+    JobRequest request = Request(folder, {"REC_ORCD"});
     request.fiscalYear = QStringLiteral("abc");
-    request.bimesterIndex = 0;
+    request.bimester = 1;
     try {
         Run(request);
         FAIL() << "no error";
@@ -285,8 +289,8 @@ TEST(ExportRunFailureTest, AnAmountBeyondTheRangeFailsThatFileOnly) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "stray files";
 }
 
-// A long file lets the window repaint while it is written, not only between files.
-TEST(ExportRunPaintTest, KeepsTheWindowPaintedWhileALongFileIsWritten) {
+// A long file moves the file's progress to its last record.
+TEST(ExportRunProgressTest, ALongFileReportsItsRecords) {
     const fs::path database = ScratchPath("export_run_long.fdb");
     {
         auto db = CreateRevenueTables(database, "NUMERIC(18,4)");
@@ -299,11 +303,8 @@ TEST(ExportRunPaintTest, KeepsTheWindowPaintedWhileALongFileIsWritten) {
     OpenConnection(connection, database);
     TSQLClientDataSet cds1(&connection);
     RecordingSink sink;
-    int paintsWhileWriting = 0;
-    sink.onKeepPainted = [&] { paintsWhileWriting += sink.log.empty() ? 1 : 0; };
     const fs::path folder = UnmadeFolder(kOut, "Long");
     RunExport(Request(folder, {"DED_ORCD"}, false), connection, cds1, sink, RegionalSettings{});
-    EXPECT_GE(paintsWhileWriting, 3);
     EXPECT_EQ(sink.fileMaxima, std::vector<int>{1000});
     EXPECT_EQ(sink.lastFilePosition, 1000);
 }
@@ -320,7 +321,7 @@ TEST(ExportRunSnapshotTest, AllFilesOfARunReadOneSnapshot) {
     TSQLClientDataSet cds1(&connection);
     RecordingSink sink;
     bool posted = false;
-    sink.onKeepPainted = [&] {
+    sink.onOverallPosition = [&] {
         if (posted || sink.log.empty())
             return;
         auto writer = tools::DatabaseWriter::Attach(database.string());
@@ -334,7 +335,7 @@ TEST(ExportRunSnapshotTest, AllFilesOfARunReadOneSnapshot) {
     EXPECT_EQ(withoutPosting.find("1.1.1.5.01.00"), std::string::npos);
 
     // The next run sees it: the first one was not simply too early.
-    sink.onKeepPainted = nullptr;
+    sink.onOverallPosition = nullptr;
     RunExport(Request(folder, {"REC_ORCD"}), connection, cds1, sink, RegionalSettings{});
     EXPECT_EQ(ReadBytes(folder / "REC_ORCD.TXT"), withoutPosting + "1.1.1.5.01.00;2,00;\r\n");
 }

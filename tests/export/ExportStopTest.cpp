@@ -4,7 +4,7 @@
 #include "FileSystemTraps.h"
 #include "SlowStatement.h"
 
-#include "export/run/ExportThread.h"
+#include "export/run/JobThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,8 +37,8 @@ const fs::path& SlowDatabase() {
 
 constexpr const char* kOut = "export_stop_out";
 
-ExportRequest Request(const fs::path& folder, std::initializer_list<std::string_view> stems) {
-    return RevenueRequest(folder, {{"1 - PREFEITURA", true}}, stems);
+JobRequest Request(const fs::path& folder, std::initializer_list<std::string_view> stems) {
+    return RevenueRequest(folder, Selection({{1, "PREFEITURA"}}, {1}), stems);
 }
 
 // A sink that asks for the stop at a chosen point of the run.
@@ -88,7 +88,7 @@ TEST_P(ExportStopTest, EndsAtOnceAndLeavesNoCutOrEarlierFile) {
     StoppingSink sink;
     sink.stopAfterLine = c.stopAfterLine;
     sink.stopAtRecord = c.stopAtRecord;
-    ExportRequest request = Request(folder, {"DED_ORCD", "REC_ORCD"});
+    JobRequest request = Request(folder, {"DED_ORCD", "REC_ORCD"});
     request.stop = &sink.stop;
     ExportResult result;
     EXPECT_THROW(RunExport(request, connection, cds1, sink, RegionalSettings{}, result), ExportInterrupted);
@@ -132,7 +132,7 @@ TEST(ExportStopKeptTest, AnEarlierFileThatCannotGoIsEmptiedAndSaidSo) {
         WriteBytes(folder / name, "earlier run\r\n");
     StoppingSink sink;
     sink.stopAfterLine = "Arquivo DED_ORCD.TXT criado com sucesso !";
-    ExportRequest request = Request(folder, {"DED_ORCD", "REC_ORCD"});
+    JobRequest request = Request(folder, {"DED_ORCD", "REC_ORCD"});
     request.stop = &sink.stop;
     ExportResult result;
     {
@@ -162,22 +162,29 @@ QCoreApplication& Application() {
     return application;
 }
 
-// The run on its own thread: Stop() cancels the statement the engine is running, and the run reports
-// that it was interrupted within a moment, the file never written.
-TEST(ExportThreadTest, StopCancelsTheRunningStatement) {
+// The job on its own thread, a run or a check: Stop() cancels the statement the engine is running, and
+// the job reports that it was interrupted within a moment, nothing written.
+class JobStopTest : public ::testing::TestWithParam<JobKind> {};
+
+TEST_P(JobStopTest, StopCancelsTheRunningStatement) {
     Application();
     TCRSQLConnection connection;
     OpenConnection(connection, SlowDatabase());
     TSQLClientDataSet cds1(&connection);
-    const fs::path folder = FreshFolder(kOut, "thread-stop");
+    const bool check = GetParam() == JobKind::Check;
+    const fs::path folder = FreshFolder(kOut, check ? "job-stop-check" : "job-stop-export");
+    // The check reads the file the run would write, then asks the database.
+    if (check)
+        WriteBytes(folder / "REC_ORCD.TXT", kSlowRecOrcd);
+    const std::vector<std::string> before = FolderEntries(folder);
     RecordingSink sink;
 
-    ExportThread thread;
-    std::optional<ExportOutcome> outcome;
+    JobThread thread;
+    std::optional<JobOutcome> outcome;
     QEventLoop loop;
     QElapsedTimer sinceStop;
-    thread.Start(Request(folder, {"REC_ORCD"}), connection, cds1, sink, RegionalSettings{},
-                 [&](const ExportOutcome& ended) {
+    thread.Start(GetParam(), Request(folder, {"REC_ORCD"}), connection, cds1, sink, RegionalSettings{},
+                 [&](const JobOutcome& ended) {
                      outcome = ended;
                      loop.quit();
                  });
@@ -194,12 +201,46 @@ TEST(ExportThreadTest, StopCancelsTheRunningStatement) {
     EXPECT_TRUE(outcome->interrupted);
     EXPECT_FALSE(outcome->failed);
     EXPECT_FALSE(thread.Running());
-    EXPECT_TRUE(FolderEntries(folder).empty());
-    EXPECT_TRUE(sink.fileMaxima.empty()); // stopped inside the statement
+    EXPECT_EQ(FolderEntries(folder), before); // no file, cut or whole, and no temporary one
+    EXPECT_TRUE(sink.fileMaxima.empty());     // stopped inside the statement
 }
 
+// Without a bimester neither a run nor a check starts: the operator is told, and nothing is touched.
+TEST_P(JobStopTest, WithoutBimesterNothingStarts) {
+    Application();
+    TCRSQLConnection connection;
+    OpenConnection(connection, RevenueDatabase());
+    TSQLClientDataSet cds1(&connection);
+    const fs::path folder = fs::path(LRF_TEST_TMP) / kOut / "job-no-bimester";
+    fs::remove_all(folder);
+    RecordingSink sink;
+    sink.log = {"earlier line"};
+    JobRequest request = Request(folder, {"REC_ORCD"});
+    request.bimester = 7;
+    JobThread thread;
+    std::optional<JobOutcome> outcome;
+    QEventLoop loop;
+    thread.Start(GetParam(), request, connection, cds1, sink, RegionalSettings{},
+                 [&](const JobOutcome& ended) {
+                     outcome = ended;
+                     loop.quit();
+                 });
+    loop.exec();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->failed);
+    EXPECT_FALSE(outcome->interrupted);
+    EXPECT_FALSE(outcome->result.ran);
+    EXPECT_FALSE(outcome->result.report);
+    EXPECT_EQ(sink.bimesterMissing, 1);
+    EXPECT_EQ(sink.log, std::vector<std::string>{"earlier line"});
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JobStopTest, ::testing::Values(JobKind::Export, JobKind::Check),
+                         [](const auto& test) { return test.param == JobKind::Check ? "Check" : "Export"; });
+
 // Without a stop the run on its thread ends as RunExport does, and its errors come back as text.
-TEST(ExportThreadTest, ReportsTheRunAndItsError) {
+TEST(JobThreadTest, ReportsTheRunAndItsError) {
     Application();
     TCRSQLConnection connection;
     OpenConnection(connection, RevenueDatabase());
@@ -207,15 +248,16 @@ TEST(ExportThreadTest, ReportsTheRunAndItsError) {
     const fs::path folder = FreshFolder(kOut, "thread-run");
     for (const char* year : {"2024", "abc"}) {
         RecordingSink sink;
-        ExportThread thread;
-        ExportRequest request = Request(folder, {"DED_ORCD"});
+        JobThread thread;
+        JobRequest request = Request(folder, {"DED_ORCD"});
         request.fiscalYear = QString::fromLatin1(year);
-        std::optional<ExportOutcome> outcome;
+        std::optional<JobOutcome> outcome;
         QEventLoop loop;
-        thread.Start(request, connection, cds1, sink, RegionalSettings{}, [&](const ExportOutcome& ended) {
-            outcome = ended;
-            loop.quit();
-        });
+        thread.Start(JobKind::Export, request, connection, cds1, sink, RegionalSettings{},
+                     [&](const JobOutcome& ended) {
+                         outcome = ended;
+                         loop.quit();
+                     });
         loop.exec();
         ASSERT_TRUE(outcome.has_value());
         EXPECT_FALSE(outcome->interrupted);

@@ -164,10 +164,9 @@ TEST_P(FileCheckTest, FiresExactlyItsCheck) {
     OpenConnection(connection, folder / "KORV.FDB");
     TSQLClientDataSet cds1(&connection);
 
-    ExportRequest request;
-    request.bimesterIndex = 1;
-    request.entities = {{"1 - PREFEITURA", true}, {"2 - CAMARA", false}};
-    request.entityCodeLength = 1;
+    JobRequest request;
+    request.bimester = 2;
+    request.entities = Selection({{1, "PREFEITURA"}, {2, "CAMARA"}}, {1});
     request.ticked.fill(true);
     request.folderText = QString::fromStdString((folder / "out").string() + "/");
     request.fiscalYear = u"2024"_qs;
@@ -587,7 +586,7 @@ struct ConsistentRun {
             db.ExecuteAll(kConsistentRows);
         }
         OpenConnection(connection, folder / "KORV.FDB");
-        request.bimesterIndex = 1;
+        request.bimester = 2;
         request.ticked.fill(true);
         request.folderText = QString::fromStdString((folder / "out").string() + "/");
         request.fiscalYear = u"2024"_qs;
@@ -599,7 +598,7 @@ struct ConsistentRun {
 
     fs::path folder;
     TCRSQLConnection connection;
-    ExportRequest request;
+    JobRequest request;
     ExportResult result;
 };
 
@@ -608,7 +607,7 @@ struct ConsistentRun {
 TEST(FileCheckAfterRun, BytesChangedOnDiskAreNotWhatTheRunWrote) {
     ConsistentRun run("filecheck_afterrun", true);
     const fs::path& folder = run.folder;
-    const ExportRequest& request = run.request;
+    const JobRequest& request = run.request;
     const ExportResult& result = run.result;
     TCRSQLConnection& connection = run.connection;
     ASSERT_TRUE(result.report);

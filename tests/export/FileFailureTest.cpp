@@ -49,8 +49,8 @@ std::string LargeFile() {
 constexpr const char* kOut = "file_failure_out";
 
 // Entity 1 ticked, or entity 2 with the large file.
-ExportRequest Request(const fs::path& folder, bool large, std::initializer_list<std::string_view> stems) {
-    return RevenueRequest(folder, {{"1 - PREFEITURA", !large}, {"2 - CAMARA", large}}, stems);
+JobRequest Request(const fs::path& folder, bool large, std::initializer_list<std::string_view> stems) {
+    return RevenueRequest(folder, Selection({{1, "PREFEITURA"}, {2, "CAMARA"}}, {large ? 2 : 1}), stems);
 }
 
 // A write beyond the limit then fails with EFBIG instead of ending the process.
@@ -104,7 +104,7 @@ class FileFailureTest : public ::testing::Test {
 protected:
     void SetUp() override { OpenConnection(connection, Database()); }
 
-    ExportResult Run(const ExportRequest& request, ExportSink& sink) {
+    ExportResult Run(const JobRequest& request, ExportSink& sink) {
         return RunExport(request, connection, cds1, sink, RegionalSettings{});
     }
 

@@ -34,8 +34,8 @@ protected:
     void SetUp() override { OpenConnection(connection, Database()); }
 
     ExportResult Run(const fs::path& folder, RecordingSink& sink) {
-        return RunExport(RevenueRequest(folder, {{"1 - PREFEITURA", true}}, {"DED_ORCD"}), connection, cds1,
-                         sink, RegionalSettings{});
+        return RunExport(RevenueRequest(folder, Selection({{1, "PREFEITURA"}}, {1}), {"DED_ORCD"}),
+                         connection, cds1, sink, RegionalSettings{});
     }
 
     TCRSQLConnection connection;

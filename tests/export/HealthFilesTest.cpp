@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Fixture, HealthFiles,
 
 struct EntityCase {
     const char* name;
-    std::vector<EntityItem> entities;
+    std::vector<Entity> ticked;
     const FileCard* card;
     const char* expected;
 };
@@ -75,22 +75,22 @@ std::string HealthEntities::path_;
 TEST_P(HealthEntities, RestrictEverySubSelect) {
     const EntityCase& c = GetParam();
     TCRSQLConnection connection = test::OpenExpenseConnection(path_);
-    EXPECT_EQ(test::FileOf(connection, *c.card, c.entities), c.expected);
+    EXPECT_EQ(test::FileOf(connection, *c.card, c.ticked), c.expected);
 }
 
 // Entity 3 has no function 10 item: every amount is zero. With entity 2 alone 1.20 (entity 1) is empty.
 INSTANTIATE_TEST_SUITE_P(
     Fixture, HealthEntities,
     testing::Values(
-        EntityCase{"NoEntityTicked", {{"1 - PREFEITURA", false}}, &kDsoOrcd, kDsoOrcd12},
+        EntityCase{"NoEntityTicked", {}, &kDsoOrcd, kDsoOrcd12},
         EntityCase{"EntityThree",
-                   {{"1 - PREFEITURA", false}, {"3 - CAMARA", true}},
+                   {{3, "CAMARA"}},
                    &kDsoOrcd,
                    "1.11;0,00;\r\n1.12;0,00;\r\n1.13;0,00;\r\n1.20;0,00;\r\n1.30;0,00;\r\n2.10;0,00;\r\n"
                    "2.20;0,00;\r\n2.30;0,00;\r\n"},
         EntityCase{
             "EntityTwo",
-            {{"1 - PREFEITURA", false}, {"2 - FUNDO DE SAUDE", true}},
+            {{2, "FUNDO DE SAUDE"}},
             &kDsaOrcd,
             "1.11;0,00;130,00;30,00;130,00;\r\n1.12;0,00;0,00;0,00;0,00;\r\n1.13;0,00;0,00;0,00;0,00;\r\n"
             "1.20;0,00;0,00;0,00;0,00;\r\n1.30;0,00;0,00;0,00;0,00;\r\n2.10;0,00;0,00;0,00;0,00;\r\n"

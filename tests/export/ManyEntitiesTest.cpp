@@ -42,15 +42,12 @@ std::string BuildManyEntities() {
     return path;
 }
 
-// The list as the window shows it for codes up to 101: mask "000", every entity but the last ticked.
-std::vector<EntityItem> HundredTicked() {
-    std::vector<EntityItem> items;
-    for (int k = 1; k <= kUnticked; ++k) {
-        std::string code = std::to_string(k);
-        code.insert(0, 3 - code.size(), '0');
-        items.push_back({code + " - ENTIDADE", k != kUnticked});
-    }
-    return items;
+// Every entity of codes up to 101 but the last ticked.
+std::vector<Entity> HundredTicked() {
+    std::vector<Entity> entities;
+    for (int k = 1; k < kUnticked; ++k)
+        entities.push_back({k, "ENTIDADE"});
+    return entities;
 }
 
 struct ManyCase {
@@ -69,7 +66,7 @@ std::string ManyEntities::path_;
 TEST_P(ManyEntities, HundredTickedEntitiesAreAcceptedAndSummed) {
     const ManyCase& c = GetParam();
     TCRSQLConnection connection = test::OpenExpenseConnection(path_);
-    EXPECT_EQ(test::FileOf(connection, *c.card, HundredTicked(), 3), c.expected);
+    EXPECT_EQ(test::FileOf(connection, *c.card, HundredTicked()), c.expected);
 }
 
 #define ZERO_DSA(code) code ";0,00;0,00;0,00;0,00;\r\n"

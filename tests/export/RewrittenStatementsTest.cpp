@@ -195,15 +195,12 @@ const std::map<std::string, Database>& Databases() {
     return databases;
 }
 
-// The entity list of codes 1 to 50 with the first `ticked` of them ticked.
-std::vector<EntityItem> FirstTicked(int ticked) {
-    std::vector<EntityItem> items;
-    for (int k = 1; k <= 50; ++k) {
-        std::string code = std::to_string(k);
-        code.insert(0, 2 - code.size(), '0');
-        items.push_back({code + " - ENTIDADE", k <= ticked});
-    }
-    return items;
+// Entities 1 to `ticked` of a list of 50.
+std::vector<Entity> FirstTicked(int ticked) {
+    std::vector<Entity> entities;
+    for (int k = 1; k <= ticked; ++k)
+        entities.push_back({k, "ENTIDADE"});
+    return entities;
 }
 
 struct RewriteCase {
@@ -224,7 +221,7 @@ TEST_P(RewrittenStatements, WriteTheDefinitionsBytes) {
     ASSERT_NE(found, Databases().end()) << "no database " << c.database;
     TCRSQLConnection connection = test::OpenExpenseConnection(found->second.path);
     const Period period = PeriodOfBimester(c.bimester, found->second.year);
-    const EntityClause entities(FirstTicked(c.ticked), 2);
+    const EntityClause entities(FirstTicked(c.ticked));
     for (const FileCard* generator : kRewritten) {
         const FileCard& definition = DefinitionOf(*generator);
         ASSERT_NE(&definition, generator);

@@ -314,9 +314,9 @@ class StatementTextTest : public testing::TestWithParam<std::tuple<StatementCase
 
 TEST_P(StatementTextTest, IsTheFixedText) {
     const auto& [c, ticked] = GetParam();
-    const std::vector<EntityItem> items = {
-        {"01 - PREFEITURA", ticked}, {"02 - CAMARA", false}, {"03 - FUNDO", ticked}};
-    EXPECT_EQ(c.card->buildSql(kPeriod, EntityClause(items, 2)), c.expected(ticked));
+    const std::vector<Entity> entities =
+        ticked ? std::vector<Entity>{{1, "PREFEITURA"}, {3, "FUNDO"}} : std::vector<Entity>{};
+    EXPECT_EQ(c.card->buildSql(kPeriod, EntityClause(entities)), c.expected(ticked));
 }
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<StatementCase, bool>>& test) {
@@ -363,9 +363,9 @@ class SumsStatementText : public testing::TestWithParam<std::tuple<SumsTextCase,
 
 TEST_P(SumsStatementText, IsTheFixedText) {
     const auto& [c, ticked] = GetParam();
-    const std::vector<EntityItem> items = {
-        {"01 - PREFEITURA", ticked}, {"02 - CAMARA", false}, {"03 - FUNDO", ticked}};
-    const std::vector<SumStatement> statements = c.card->buildSums(kPeriod, EntityClause(items, 2));
+    const std::vector<Entity> entities =
+        ticked ? std::vector<Entity>{{1, "PREFEITURA"}, {3, "FUNDO"}} : std::vector<Entity>{};
+    const std::vector<SumStatement> statements = c.card->buildSums(kPeriod, EntityClause(entities));
     ASSERT_EQ(statements.size(), c.count);
     std::string expected = c.expected;
     for (std::size_t at; (at = expected.find("<E>")) != std::string::npos;)

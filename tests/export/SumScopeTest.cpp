@@ -86,9 +86,13 @@ std::string SumScope::path_;
 TEST_P(SumScope, EachLineSumsItsOwnRows) {
     const SumCase& c = GetParam();
     TCRSQLConnection connection = test::OpenExpenseConnection(path_);
-    const std::vector<EntityItem> entities{{"1 - PREFEITURA", c.entity1}, {"2 - CAMARA", c.entity2}};
+    std::vector<Entity> ticked;
+    if (c.entity1)
+        ticked.push_back({1, "PREFEITURA"});
+    if (c.entity2)
+        ticked.push_back({2, "CAMARA"});
     EXPECT_EQ(test::FileOfPeriod(connection, *c.file, PeriodOfBimester(c.bimester, QStringLiteral("2024")),
-                                 EntityClause(entities, 1)),
+                                 EntityClause(ticked)),
               c.expected);
 }
 
