@@ -2,7 +2,7 @@
 // is measured against. With --program, the statements the program runs instead (sums first), each timed.
 #include "export/base/EntityFilter.h"
 #include "export/base/Period.h"
-#include "export/files/Definitions.h"
+#include "bench/definitions/FileDefinitions.h"
 #include "export/files/OutputFiles.h"
 #include "settings/AsciiText.h"
 

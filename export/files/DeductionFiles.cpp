@@ -22,48 +22,6 @@ std::string DedOrcdSql(const Period&, const EntityClause& entities) {
     });
 }
 
-// DED_RZDA.TXT as first written (kept for the tests and the benchmark): one line per item, and each line sums
-// its own item's postings and alterations (E is the outer row F itself); matching on the code instead would
-// count every item of a shared code on each of its lines.
-std::string DedRzdaDefinitionSql(const Period& period, const EntityClause& entities) {
-    const std::string entityClause = entities.For("F.EMPRESA");
-    const std::string subSelectClause = entities.For("E.EMPRESA");
-    const PeriodTexts dates(period);
-    return Join({
-        "SELECT F.CODRE, F.TOTOR,  (SELECT SUM(R.VAREC) FROM RECEIT R INNER JOIN RECDIS E "
-        "ON E.FICHA=R.FICHA    WHERE E.FICHA=F.FICHA AND R.DTLAN>='",
-        dates.month1Start,
-        "' AND R.DTLAN<='",
-        dates.month1End,
-        "' ",
-        subSelectClause,
-        " ) AS MES1, ",
-        " (SELECT SUM(A.VALOR) FROM RECALP A INNER JOIN RECDIS E ON E.FICHA=A.FICHA ",
-        "   WHERE E.FICHA=F.FICHA AND A.DTLAN<='",
-        dates.month1End,
-        "' ",
-        subSelectClause,
-        " ) AS ATUALIZADO_MES1, ",
-        " (SELECT SUM(R.VAREC) FROM RECEIT R INNER JOIN RECDIS E ON E.FICHA=R.FICHA ",
-        "   WHERE E.FICHA=F.FICHA AND R.DTLAN>='",
-        dates.month2Start,
-        "' AND R.DTLAN<='",
-        dates.month2End,
-        "' ",
-        subSelectClause,
-        " ) AS MES2, ",
-        " (SELECT SUM(A.VALOR) FROM RECALP A INNER JOIN RECDIS E ON E.FICHA=A.FICHA ",
-        "   WHERE E.FICHA=F.FICHA AND A.DTLAN<='",
-        dates.month2End,
-        "' ",
-        subSelectClause,
-        " ) AS ATUALIZADO_MES2 ",
-        "FROM RECDIS F ",
-        "WHERE CODRE LIKE '97%' ",
-        entityClause,
-    });
-}
-
 // DED_RZDA.TXT as the program runs it. The definition has no ORDER BY: its lines come in the order of
 // its outer query's plan, so that query stays as it was (FICHA added to its columns) and each line looks
 // its item's sums up by FICHA.
@@ -116,6 +74,5 @@ constexpr FileLayout kDedRzdaLayout = [] {
 
 const FileCard kDedOrcd{"DED_ORCD.TXT", kDedOrcdLayout, &DedOrcdSql};
 const FileCard kDedRzda{"DED_RZDA.TXT", kDedRzdaLayout, &DedRzdaSql, &DedRzdaSums, kItemKeyName};
-const FileCard kDedRzdaDefinition{"DED_RZDA.TXT", kDedRzdaLayout, &DedRzdaDefinitionSql};
 
 } // namespace lrf

@@ -17,8 +17,5 @@ inline constexpr Amount kUpdated[] = {kUpdated1, kUpdated2};
 
 extern const FileCard kDedOrcd;
 extern const FileCard kDedRzda;
-// The file as first written, by correlated sub-selects: what kDedRzda must equal byte for byte. Not run by
-// the program.
-extern const FileCard kDedRzdaDefinition;
 
 } // namespace lrf

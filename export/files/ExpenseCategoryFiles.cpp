@@ -6,7 +6,6 @@
 #include "export/base/FileLine.h"
 #include "export/base/RecordConventions.h"
 #include "export/files/MovementSums.h"
-#include "export/files/SubSelects.h"
 #include "settings/Join.h"
 
 #include <iterator>
@@ -20,29 +19,6 @@ std::string DesOrcdSql(const Period&, const EntityClause& entities) {
     std::string sql = "SELECT CATEC, SUM(DOTAC) AS VALOR FROM DESDIS WHERE NOT CATEC IS NULL ";
     sql += entityClause;
     sql += " GROUP BY CATEC ";
-    return sql;
-}
-
-// DES_RZDA.TXT as first written (kept for the tests and the benchmark). The outer query keeps only EXTRA 'N'
-// items; the sub-selects sum over every item of the category, so the amounts of the other items still count
-// where their category has a line.
-std::string DesRzdaDefinitionSql(const Period& period, const EntityClause& entities) {
-    const std::string entityClause = entities.For("F.EMPRESA");
-    const std::string subClause = entities.For("E.EMPRESA");
-    const PeriodTexts dates(period);
-
-    std::string sql = "SELECT F.CATEC, SUM(F.DOTAC) DOTAC,";
-    sql += expense::MonthSubSelects([&](const expense::SubSelectColumn& column) {
-        const std::string_view date = expense::DateColumn(column.source);
-        return Join({"      WHERE E.CATEC=F.CATEC AND ", date, ">='",
-                     expense::MonthStart(dates, column.month), "' AND ", date, "<='",
-                     expense::MonthEnd(dates, column.month), "' ", subClause, " )"});
-    });
-    sql += "FROM DESDIS F ";
-    sql += "WHERE F.EXTRA='N' ";
-    sql += entityClause;
-    sql += " ";
-    sql += "GROUP BY F.CATEC ";
     return sql;
 }
 
@@ -94,6 +70,5 @@ constexpr FileLayout kDesRzdaLayout = [] {
 
 const FileCard kDesOrcd{"DES_ORCD.TXT", kDesOrcdLayout, &DesOrcdSql};
 const FileCard kDesRzda{"DES_RZDA.TXT", kDesRzdaLayout, &DesRzdaSql, &DesRzdaSums, kCategoryKeyName};
-const FileCard kDesRzdaDefinition{"DES_RZDA.TXT", kDesRzdaLayout, &DesRzdaDefinitionSql};
 
 } // namespace lrf

@@ -17,7 +17,5 @@ inline constexpr Amount kAltered[] = {kAltered1, kAltered2};
 
 extern const FileCard kDesOrcd;
 extern const FileCard kDesRzda;
-// The file as first written, by sub-selects: what kDesRzda must equal byte for byte. Not run by the program.
-extern const FileCard kDesRzdaDefinition;
 
 } // namespace lrf

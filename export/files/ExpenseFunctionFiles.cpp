@@ -6,7 +6,6 @@
 #include "export/base/FileLine.h"
 #include "export/base/RecordConventions.h"
 #include "export/files/MovementSums.h"
-#include "export/files/SubSelects.h"
 #include "settings/Join.h"
 
 #include <iterator>
@@ -15,39 +14,12 @@
 namespace lrf {
 namespace {
 
-using expense::Source;
-
 std::string DfsOrcdSql(const Period&, const EntityClause& entities) {
     const std::string entityClause = entities.For("DESDIS.EMPRESA");
     std::string sql = "SELECT FUNCAO, SUBFUNCAO, SUM(DOTAC)AS VALOR FROM DESDIS WHERE EXTRA='N' ";
     sql += entityClause;
     sql += " ";
     sql += "GROUP BY FUNCAO, SUBFUNCAO";
-    return sql;
-}
-
-// DFS_RZDA.TXT as first written (kept for the tests and the benchmark). Commitments and liquidations are the
-// month's own; the allocation changes run from the start of the year up to the month's last day, so that
-// DOTAC plus them is the allocation as updated at that day.
-std::string DfsRzdaDefinitionSql(const Period& period, const EntityClause& entities) {
-    const std::string entityClause = entities.For("F.EMPRESA");
-    const std::string subClause = entities.For("E.EMPRESA");
-    const PeriodTexts dates(period);
-
-    std::string sql = "SELECT F.FUNCAO, F.SUBFUNCAO, SUM(F.DOTAC) AS DOTAC, ";
-    sql += expense::MonthSubSelects([&](const expense::SubSelectColumn& column) {
-        const std::string link =
-            "      WHERE E.FUNCAO=F.FUNCAO AND E.SUBFUNCAO=F.SUBFUNCAO " + subClause + " ";
-        if (column.source == Source::AllocationChanges)
-            return Join({link, "        AND D.DTLAN<='", expense::MonthEnd(dates, column.month), "')"});
-        return Join({link, "        AND D.DATAE>='", expense::MonthStart(dates, column.month),
-                     "' AND D.DATAE<='", expense::MonthEnd(dates, column.month), "')"});
-    });
-    sql += "FROM DESDIS F ";
-    sql += "WHERE F.EXTRA='N' ";
-    sql += entityClause;
-    sql += " ";
-    sql += "GROUP BY F.FUNCAO, F.SUBFUNCAO ";
     return sql;
 }
 
@@ -105,6 +77,5 @@ constexpr FileLayout kDfsRzdaLayout = [] {
 
 const FileCard kDfsOrcd{"DFS_ORCD.TXT", kDfsOrcdLayout, &DfsOrcdSql};
 const FileCard kDfsRzda{"DFS_RZDA.TXT", kDfsRzdaLayout, &DfsRzdaSql, &DfsRzdaSums, kFunctionKeyNames};
-const FileCard kDfsRzdaDefinition{"DFS_RZDA.TXT", kDfsRzdaLayout, &DfsRzdaDefinitionSql};
 
 } // namespace lrf

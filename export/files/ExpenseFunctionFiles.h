@@ -17,7 +17,5 @@ inline constexpr Amount kUpdated[] = {kUpdated1, kUpdated2};
 
 extern const FileCard kDfsOrcd;
 extern const FileCard kDfsRzda;
-// The file as first written, by sub-selects: what kDfsRzda must equal byte for byte. Not run by the program.
-extern const FileCard kDfsRzdaDefinition;
 
 } // namespace lrf

@@ -23,4 +23,21 @@ std::string ElementCondition(const StatementLine& line, std::string_view alias, 
 // none. `alias` is "E." or "Z.".
 std::string LineOfItem(std::string_view alias);
 
+// One branch per statement line over the one-row CADCLI, joined by UNION. `columns(line, first)` writes
+// a branch's columns, the first branch naming them. Only DSA_ORCD's last branch ends without a blank.
+template <typename Columns> std::string BranchPerLine(Columns columns, bool blankAtEnd) {
+    std::string sql;
+    const auto lines = StatementLines();
+    for (std::size_t branch = 0; branch < lines.size(); ++branch) {
+        const StatementLine& line = lines[branch];
+        const bool first = branch == 0;
+        sql += first ? "SELECT '" : "UNION SELECT '";
+        sql += line.code;
+        sql += first ? "' COD, " : "', ";
+        sql += columns(line, first);
+        sql += branch + 1 < lines.size() || blankAtEnd ? "FROM CADCLI " : "FROM CADCLI";
+    }
+    return sql;
+}
+
 } // namespace lrf::health

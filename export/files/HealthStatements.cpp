@@ -73,100 +73,15 @@ namespace {
 
 using health::StatementLine;
 
-// One branch per statement line over the one-row CADCLI, joined by UNION. `columns(line, first)` writes
-// a branch's columns, the first branch naming them. Only DSA_ORCD's last branch ends without a blank.
-template <typename Columns> std::string BranchPerLine(Columns columns, bool blankAtEnd) {
-    std::string sql;
-    const auto lines = health::StatementLines();
-    for (std::size_t branch = 0; branch < lines.size(); ++branch) {
-        const StatementLine& line = lines[branch];
-        const bool first = branch == 0;
-        sql += first ? "SELECT '" : "UNION SELECT '";
-        sql += line.code;
-        sql += first ? "' COD, " : "', ";
-        sql += columns(line, first);
-        sql += branch + 1 < lines.size() || blankAtEnd ? "FROM CADCLI " : "FROM CADCLI";
-    }
-    return sql;
-}
-
 std::string DsoOrcdSql(const Period&, const EntityClause& entities) {
     const std::string entityClause = entities.For("DESDIS.EMPRESA");
-    return BranchPerLine(
+    return health::BranchPerLine(
         [&](const StatementLine& line, bool first) {
             return Join({"       (SELECT SUM(DOTAC) FROM DESDIS ", "        WHERE (FUNCAO=10) AND ",
                          health::ElementCondition(line, "", " "), entityClause,
                          first ? ") AS TOTOR " : ") "});
         },
         true);
-}
-
-enum class Execution { Liquidated, Changed };
-
-struct ExecutionColumn {
-    std::string_view name;
-    Execution kind;
-    bool firstMonth;
-};
-
-constexpr ExecutionColumn kExecutionColumns[] = {
-    {"LIQ_MES1", Execution::Liquidated, true},
-    {"ATU_MES1", Execution::Changed, true},
-    {"LIQ_MES2", Execution::Liquidated, false},
-    {"ATU_MES2", Execution::Changed, false},
-};
-
-// DSA_ORCD.TXT as first written (kept for the tests and the benchmark). Liquidations are the month's own; the
-// allocation changes run up to the month's last day with no lower bound, so that TOTOR plus them is the
-// allocation as updated at that day, as in DFS_RZDA.TXT.
-std::string DsaOrcdDefinitionSql(const Period& period, const EntityClause& entities) {
-    const std::string entityClause = entities.For("Z.EMPRESA");
-    const std::string lineClause = entities.For("D.EMPRESA");
-    const PeriodTexts dates(period);
-
-    return BranchPerLine(
-        [&](const StatementLine& line, bool first) {
-            std::string sql = "       (SELECT SUM(Z.DOTAC) FROM DESDIS Z ";
-            sql += "        WHERE (Z.FUNCAO=10) AND ";
-            sql += health::ElementCondition(line, "Z.", " ");
-            sql += entityClause;
-            sql += first ? ") AS TOTOR, " : "), ";
-
-            for (const ExecutionColumn& column : kExecutionColumns) {
-                const bool liquidated = column.kind == Execution::Liquidated;
-                if (liquidated) {
-                    sql += "       (SELECT SUM(V.VADEM) FROM VIEWLIQ V ";
-                    sql += "     INNER JOIN DESPES G ON G.PKEMP = V.PKEMP ";
-                    sql += "     INNER JOIN DESDIS D ON D.FICHA=G.FICHA ";
-                } else {
-                    sql += "       (SELECT SUM(V.VALOR) FROM DESALD V ";
-                    sql += "        INNER JOIN DESDIS D ON D.FICHA=V.FICHA ";
-                }
-                sql += "        WHERE (D.FUNCAO=10) AND ";
-                sql += health::ElementCondition(line, "D.", " AND ");
-                if (liquidated) {
-                    sql += "              (V.DATAE>='";
-                    sql += column.firstMonth ? dates.month1Start : dates.month2Start;
-                    sql += "' AND V.DATAE<='";
-                } else {
-                    sql += "              (V.DTLAN<='";
-                }
-                sql += column.firstMonth ? dates.month1End : dates.month2End;
-                sql += "') ";
-                sql += std::string(first && column.firstMonth ? 15 : 14, ' ');
-                sql += lineClause;
-                const bool last = &column == &kExecutionColumns[std::size(kExecutionColumns) - 1];
-                if (first) {
-                    sql += ") AS ";
-                    sql += column.name;
-                    sql += last ? " " : ", ";
-                } else {
-                    sql += last ? ") " : "), ";
-                }
-            }
-            return sql;
-        },
-        false);
 }
 
 // DSA_ORCD.TXT as the program runs it: the eight codes, one branch per line over CADCLI as in the
@@ -228,6 +143,5 @@ constexpr FileLayout kDsaOrcdLayout = [] {
 
 const FileCard kDsoOrcd{"DSO_ORCD.TXT", kDsoOrcdLayout, &DsoOrcdSql};
 const FileCard kDsaOrcd{"DSA_ORCD.TXT", kDsaOrcdLayout, &DsaOrcdSql, &DsaOrcdSums, kLineKeyName};
-const FileCard kDsaOrcdDefinition{"DSA_ORCD.TXT", kDsaOrcdLayout, &DsaOrcdDefinitionSql};
 
 } // namespace lrf

@@ -16,7 +16,5 @@ inline constexpr Amount kUpdated[] = {kUpdated1, kUpdated2};
 
 extern const FileCard kDsoOrcd;
 extern const FileCard kDsaOrcd;
-// The file as first written, by sub-selects: what kDsaOrcd must equal byte for byte. Not run by the program.
-extern const FileCard kDsaOrcdDefinition;
 
 } // namespace lrf

@@ -24,54 +24,6 @@ std::string RecOrcdSql(const Period&, const EntityClause& entities) {
     });
 }
 
-// REC_RZDA.TXT as first written, one correlated sub-select per code and column; it defines the file and
-// is kept for the tests and the benchmark. The sub-selects take the ticked entities too, through the item E
-// they join, so that a line's postings and alterations belong to the same entities as its budget. An entity
-// exported alone must not carry the revenue of the others that share its codes.
-std::string RecRzdaDefinitionSql(const Period& period, const EntityClause& entities) {
-    const std::string entityClause = entities.For("F.EMPRESA");
-    const std::string subSelectClause = entities.For("E.EMPRESA");
-    const PeriodTexts dates(period);
-    return Join({
-        "SELECT F.CODRE, SUM(F.TOTOR) TOTOR,     (SELECT SUM(R.VAREC) FROM RECEIT R INNER JOIN RECDIS E "
-        "ON E.FICHA=R.FICHA        WHERE (E.CODRE=F.CODRE) AND              (R.DTLAN>='",
-        dates.month1Start,
-        "' AND R.DTLAN<='",
-        dates.month1End,
-        "')",
-        subSelectClause,
-        ") AS REA_MES1, ",
-        "    (SELECT SUM(R.VALOR) FROM RECALP R INNER JOIN RECDIS E ON E.FICHA=R.FICHA ",
-        "       WHERE (E.CODRE=F.CODRE) AND ",
-        "             (R.DTLAN<='",
-        dates.month1End,
-        "')",
-        subSelectClause,
-        ") AS ATU_MES1, ",
-        "    (SELECT SUM(R.VAREC) FROM RECEIT R INNER JOIN RECDIS E ON E.FICHA=R.FICHA ",
-        "       WHERE (E.CODRE=F.CODRE) AND ",
-        "             (R.DTLAN>='",
-        dates.month2Start,
-        "' AND R.DTLAN<='",
-        dates.month2End,
-        "')",
-        subSelectClause,
-        ") AS REA_MES2, ",
-        "    (SELECT SUM(R.VALOR) FROM RECALP R INNER JOIN RECDIS E ON E.FICHA=R.FICHA ",
-        "       WHERE (E.CODRE=F.CODRE) AND ",
-        "             (R.DTLAN<='",
-        dates.month2End,
-        "')",
-        subSelectClause,
-        ") AS ATU_MES2 ",
-        "FROM RECDIS F ",
-        "WHERE SUBSTRING(F.CODRE FROM 1 FOR 1)<>'9' ",
-        entityClause,
-        " ",
-        "GROUP BY F.CODRE ",
-    });
-}
-
 // REC_RZDA.TXT as the program runs it: the lines are the definition's outer query alone (the same plan,
 // so the same order and the same text for each code); their sums come from one pass over each movement
 // table, looked up by code.
@@ -125,6 +77,5 @@ constexpr FileLayout kRecRzdaLayout = [] {
 
 const FileCard kRecOrcd{"REC_ORCD.TXT", kRecOrcdLayout, &RecOrcdSql};
 const FileCard kRecRzda{"REC_RZDA.TXT", kRecRzdaLayout, &RecRzdaSql, &RecRzdaSums, kCodeKeyName};
-const FileCard kRecRzdaDefinition{"REC_RZDA.TXT", kRecRzdaLayout, &RecRzdaDefinitionSql};
 
 } // namespace lrf

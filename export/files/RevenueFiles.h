@@ -16,8 +16,5 @@ inline constexpr Amount kUpdated[] = {kUpdated1, kUpdated2};
 
 extern const FileCard kRecOrcd;
 extern const FileCard kRecRzda;
-// The file as first written, by correlated sub-selects: what kRecRzda must equal byte for byte. Not run by
-// the program.
-extern const FileCard kRecRzdaDefinition;
 
 } // namespace lrf

@@ -5,8 +5,8 @@
 #include "ExpenseFixture.h"
 #include "ExportFixture.h"
 
+#include "bench/definitions/FileDefinitions.h"
 #include "export/files/DeductionFiles.h"
-#include "export/files/Definitions.h"
 #include "export/files/ExpenseCategoryFiles.h"
 #include "export/files/ExpenseFunctionFiles.h"
 #include "export/files/HealthStatements.h"

@@ -1,10 +1,10 @@
 // The statement of every file, character for character: every condition and every blank is sent to the
 // database as it is. One table covers every generator, with no entity ticked and with entities 1 and 3
 // ticked, each clause written for the column reference the statement names there.
+#include "bench/definitions/FileDefinitions.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/Period.h"
 #include "export/files/DeductionFiles.h"
-#include "export/files/Definitions.h"
 #include "export/files/ExpenseCategoryFiles.h"
 #include "export/files/ExpenseFunctionFiles.h"
 #include "export/files/HealthStatementLines.h"
@@ -303,11 +303,11 @@ struct StatementCase {
 };
 
 const StatementCase kStatements[] = {
-    {&kDedOrcd, &DedOrcdText}, {&kDedRzdaDefinition, &DedRzdaText}, {&kDedRzda, &DedRzdaLinesText},
-    {&kDesOrcd, &DesOrcdText}, {&kDesRzdaDefinition, &DesRzdaText}, {&kDesRzda, &DesRzdaLinesText},
-    {&kDfsOrcd, &DfsOrcdText}, {&kDfsRzdaDefinition, &DfsRzdaText}, {&kDfsRzda, &DfsRzdaLinesText},
-    {&kDsoOrcd, &DsoOrcdText}, {&kDsaOrcdDefinition, &DsaOrcdText}, {&kDsaOrcd, &DsaOrcdLinesText},
-    {&kRecOrcd, &RecOrcdText}, {&kRecRzdaDefinition, &RecRzdaText}, {&kRecRzda, &RecRzdaLinesText},
+    {&kDedOrcd, &DedOrcdText}, {&DefinitionOf(kDedRzda), &DedRzdaText}, {&kDedRzda, &DedRzdaLinesText},
+    {&kDesOrcd, &DesOrcdText}, {&DefinitionOf(kDesRzda), &DesRzdaText}, {&kDesRzda, &DesRzdaLinesText},
+    {&kDfsOrcd, &DfsOrcdText}, {&DefinitionOf(kDfsRzda), &DfsRzdaText}, {&kDfsRzda, &DfsRzdaLinesText},
+    {&kDsoOrcd, &DsoOrcdText}, {&DefinitionOf(kDsaOrcd), &DsaOrcdText}, {&kDsaOrcd, &DsaOrcdLinesText},
+    {&kRecOrcd, &RecOrcdText}, {&DefinitionOf(kRecRzda), &RecRzdaText}, {&kRecRzda, &RecRzdaLinesText},
 };
 
 class StatementTextTest : public testing::TestWithParam<std::tuple<StatementCase, bool>> {};
