@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
             const lrf::FileGenerator& file = program ? *step.generator : lrf::DefinitionOf(*step.generator);
             const auto name = static_cast<int>(step.fileName.size());
             if (program && file.buildSums != nullptr) {
-                for (const lrf::SumStatement& sums : file.buildSums(period, lrf::EntityClause()))
+                for (const lrf::SumStatement& sums :
+                     file.buildSums(std::span(&period, 1), lrf::EntityClause()))
                     std::printf("-- %.*s sums\n%s;\n", name, step.fileName.data(), sums.sql.c_str());
             }
             std::printf("-- %.*s\n%s;\n", name, step.fileName.data(),

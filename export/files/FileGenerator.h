@@ -23,11 +23,16 @@ struct FileGenerator {
     FileLine (*buildLine)(const TSQLClientDataSet& record, const RegionalSettings& regional,
                           const LineSums& sums);
     // The statements of sums the lines look up by `sumKeys`; none when the lines' own records carry them.
-    std::vector<SumStatement> (*buildSums)(const Period& period, const EntityClause& entities) = nullptr;
+    // One reading of them serves every period of `periods` (see SumStatement).
+    std::vector<SumStatement> (*buildSums)(std::span<const Period> periods,
+                                           const EntityClause& entities) = nullptr;
     std::span<const std::string_view> sumKeys = {};
 };
 
-// Runs the generator's statements of sums through `cds` (closed afterwards) in the caller's transaction.
+// Runs the generator's statements of sums through `cds` (closed afterwards) in the caller's transaction,
+// once for all `periods`: the sums of each, in their order.
+std::vector<LineSums> ReadLineSums(const FileGenerator& generator, TSQLClientDataSet& cds,
+                                   std::span<const Period> periods, const EntityClause& entities);
 LineSums ReadLineSums(const FileGenerator& generator, TSQLClientDataSet& cds, const Period& period,
                       const EntityClause& entities);
 

@@ -191,8 +191,7 @@ std::string LineOfItem(std::string_view alias) {
 
 constexpr std::string_view kLineKeyName[] = {"COD"};
 
-std::vector<SumStatement> DsaOrcdSums(const Period& period, const EntityClause& entities) {
-    const PeriodTexts dates(period);
+std::vector<SumStatement> DsaOrcdSums(std::span<const Period> periods, const EntityClause& entities) {
     const std::string clause = entities.For("E.EMPRESA");
     const std::string itemLine = LineOfItem("E.");
     const movement::Key key[] = {{itemLine, "COD"}};
@@ -201,13 +200,14 @@ std::vector<SumStatement> DsaOrcdSums(const Period& period, const EntityClause& 
     statements.push_back({Join({"SELECT K.COD, SUM(K.DOTAC) AS TOTOR FROM (SELECT ", LineOfItem("Z."),
                                 " AS COD, Z.DOTAC FROM DESDIS Z WHERE (Z.FUNCAO=10) ",
                                 entities.For("Z.EMPRESA"), ") K GROUP BY K.COD"}),
-                          {"TOTOR"}});
+                          {"TOTOR"},
+                          false});
     statements.push_back(movement::SumsStatement(
         {movement::kLiquidations, Span::MonthOnly, "DESDIS", key, "(E.FUNCAO=10)", "LIQ_MES1", "LIQ_MES2"},
-        dates, clause));
+        periods, clause));
     statements.push_back(movement::SumsStatement({movement::kExpenseChanges, Span::UpToMonthEnd, "DESDIS",
                                                   key, "(E.FUNCAO=10)", "ATU_MES1", "ATU_MES2"},
-                                                 dates, clause));
+                                                 periods, clause));
     return statements;
 }
 

@@ -4,6 +4,8 @@
 #include "export/files/FileGenerator.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace lrf {
 
@@ -32,9 +34,16 @@ bool LineSums::KeyOf(const TSQLClientDataSet& record, std::string& key) const {
     return true;
 }
 
-void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> columns) {
+std::string PeriodSuffix(std::size_t index, std::size_t count) {
+    return count == 1 ? std::string() : "_" + std::to_string(index + 1);
+}
+
+void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> columns,
+                   std::string_view suffix) {
     std::vector<std::size_t> places;
+    std::vector<std::string> read;
     for (std::string_view column : columns) {
+        read.push_back(std::string(column) + std::string(suffix));
         const std::string name = Upper(column);
         auto found = std::ranges::find(columns_, name);
         places.push_back(static_cast<std::size_t>(found - columns_.begin()));
@@ -48,7 +57,7 @@ void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> co
         std::vector<Currency>& row = sums_[key];
         row.resize(columns_.size());
         for (std::size_t i = 0; i < columns.size(); ++i)
-            row[places[i]] += sums.FieldByName(columns[i]).AsCurrency();
+            row[places[i]] += sums.FieldByName(read[i]).AsCurrency();
     }
 }
 
@@ -72,19 +81,26 @@ Currency LineSums::Of(const TSQLClientDataSet& record, std::string_view column) 
 
 namespace lrf {
 
-LineSums ReadLineSums(const FileGenerator& generator, TSQLClientDataSet& cds, const Period& period,
-                      const EntityClause& entities) {
-    if (generator.buildSums == nullptr)
-        return {};
-    LineSums sums(generator.sumKeys);
-    for (const SumStatement& statement : generator.buildSums(period, entities)) {
+std::vector<LineSums> ReadLineSums(const FileGenerator& generator, TSQLClientDataSet& cds,
+                                   std::span<const Period> periods, const EntityClause& entities) {
+    if (generator.buildSums == nullptr || periods.empty())
+        return std::vector<LineSums>(periods.size());
+    std::vector<LineSums> sums(periods.size(), LineSums(generator.sumKeys));
+    for (const SumStatement& statement : generator.buildSums(periods, entities)) {
         cds.Close();
         cds.CommandText = statement.sql;
         cds.Open();
-        sums.Add(cds, statement.columns);
+        for (std::size_t p = 0; p < periods.size(); ++p)
+            sums[p].Add(cds, statement.columns,
+                        statement.byPeriod ? PeriodSuffix(p, periods.size()) : std::string());
         cds.Close();
     }
     return sums;
+}
+
+LineSums ReadLineSums(const FileGenerator& generator, TSQLClientDataSet& cds, const Period& period,
+                      const EntityClause& entities) {
+    return std::move(ReadLineSums(generator, cds, std::span(&period, 1), entities).front());
 }
 
 } // namespace lrf

@@ -367,7 +367,8 @@ TEST_P(SumsStatementText, IsTheFixedText) {
     const auto& [c, ticked] = GetParam();
     const std::vector<EntityItem> items = {
         {"01 - PREFEITURA", ticked}, {"02 - CAMARA", false}, {"03 - FUNDO", ticked}};
-    const std::vector<SumStatement> statements = c.generator->buildSums(kPeriod, EntityClause(items, 2));
+    const std::vector<SumStatement> statements =
+        c.generator->buildSums(std::span(&kPeriod, 1), EntityClause(items, 2));
     ASSERT_EQ(statements.size(), c.count);
     std::string expected = c.expected;
     for (std::size_t at; (at = expected.find("<E>")) != std::string::npos;)
