@@ -201,6 +201,7 @@ std::vector<SumStatement> DsaOrcdSums(std::span<const Period> periods, const Ent
                                 " AS COD, Z.DOTAC FROM DESDIS Z WHERE (Z.FUNCAO=10) ",
                                 entities.For("Z.EMPRESA"), ") K GROUP BY K.COD"}),
                           {"TOTOR"},
+                          SumStatement::Rows::Columns,
                           false});
     statements.push_back(movement::SumsStatement(
         {movement::kLiquidations, Span::MonthOnly, "DESDIS", key, "(E.FUNCAO=10)", "LIQ_MES1", "LIQ_MES2"},

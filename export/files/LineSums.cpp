@@ -4,6 +4,8 @@
 #include "export/files/FileGenerator.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -34,22 +36,20 @@ bool LineSums::KeyOf(const TSQLClientDataSet& record, std::string& key) const {
     return true;
 }
 
-std::string PeriodSuffix(std::size_t index, std::size_t count) {
-    return count == 1 ? std::string() : "_" + std::to_string(index + 1);
-}
-
-void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> columns,
-                   std::string_view suffix) {
+std::vector<std::size_t> LineSums::PlacesOf(std::span<const std::string_view> columns) {
     std::vector<std::size_t> places;
-    std::vector<std::string> read;
     for (std::string_view column : columns) {
-        read.push_back(std::string(column) + std::string(suffix));
         const std::string name = Upper(column);
         auto found = std::ranges::find(columns_, name);
         places.push_back(static_cast<std::size_t>(found - columns_.begin()));
         if (found == columns_.end())
             columns_.push_back(name);
     }
+    return places;
+}
+
+void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> columns) {
+    const std::vector<std::size_t> places = PlacesOf(columns);
     std::string key;
     for (sums.First(); !sums.Eof(); sums.Next()) {
         if (!KeyOf(sums, key))
@@ -57,7 +57,24 @@ void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> co
         std::vector<Currency>& row = sums_[key];
         row.resize(columns_.size());
         for (std::size_t i = 0; i < columns.size(); ++i)
-            row[places[i]] += sums.FieldByName(read[i]).AsCurrency();
+            row[places[i]] += sums.FieldByName(columns[i]).AsCurrency();
+    }
+}
+
+void LineSums::AddMonths(TSQLClientDataSet& sums, const SumStatement& statement, int month1, int month2) {
+    const std::vector<std::size_t> places = PlacesOf(statement.columns);
+    const int months[] = {month1, month2};
+    std::string key;
+    for (sums.First(); !sums.Eof(); sums.Next()) {
+        if (!KeyOf(sums, key))
+            continue;
+        const std::int64_t month = sums.FieldByName("MES").AsInteger();
+        const Currency amount = sums.FieldByName("V").AsCurrency();
+        std::vector<Currency>& row = sums_[key];
+        row.resize(columns_.size());
+        for (std::size_t i = 0; i < places.size() && i < std::size(months); ++i)
+            if (statement.upToMonthEnd ? month <= months[i] : month == months[i])
+                row[places[i]] += amount;
     }
 }
 
@@ -90,9 +107,13 @@ std::vector<LineSums> ReadLineSums(const FileGenerator& generator, TSQLClientDat
         cds.Close();
         cds.CommandText = statement.sql;
         cds.Open();
-        for (std::size_t p = 0; p < periods.size(); ++p)
-            sums[p].Add(cds, statement.columns,
-                        statement.byPeriod ? PeriodSuffix(p, periods.size()) : std::string());
+        for (std::size_t p = 0; p < periods.size(); ++p) {
+            if (statement.rows == SumStatement::Rows::PerMonth)
+                sums[p].AddMonths(cds, statement, periods[p].month1Start.month(),
+                                  periods[p].month2Start.month());
+            else
+                sums[p].Add(cds, statement.columns);
+        }
         cds.Close();
     }
     return sums;

@@ -44,8 +44,9 @@ struct Sums {
 };
 
 // "SELECT keys, SUM month 1 AS month1, SUM month 2 AS month2 FROM (per FICHA) LEFT JOIN items ... GROUP BY
-// keys", the two sums once per period (named as SumStatement tells), the movements read from the first
-// period's start to the last one's end. `entityClause` is the clause written for E.EMPRESA.
+// keys"; over several periods, its rows per key and month (SumStatement::Rows::PerMonth), the movements
+// read from the first period's start to the last one's end. `entityClause` is the clause written for
+// E.EMPRESA.
 SumStatement SumsStatement(const Sums& sums, std::span<const Period> periods,
                            const std::string& entityClause);
 

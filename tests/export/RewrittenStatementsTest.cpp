@@ -317,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EarlierCase{"Sample10_TwoApartAndOutOfOrder", "Sample10", 0, {5, 2}},
                     EarlierCase{"Sample10_One", "Sample10", 1, {4}},
                     EarlierCase{"Adversarial_AllEntities", "Adversarial", 0, {1, 2, 3, 4, 5, 6}},
-                    EarlierCase{"Adversarial_OneEntity", "Adversarial", 1, {1, 2, 3, 4, 5, 6}}),
+                    EarlierCase{"Adversarial_OneEntity", "Adversarial", 1, {1, 2, 3, 4, 5, 6}},
+                    EarlierCase{"Adversarial_LaterTwo", "Adversarial", 0, {3, 6}}),
     [](const testing::TestParamInfo<EarlierCase>& test) { return test.param.name; });
 
 } // namespace
