@@ -1,8 +1,8 @@
 // Prints the ten files' defining statements (no entity ticked) as an isql script: what the program's run
 // is measured against. With --program, the statements the program runs instead (sums first), each timed.
+#include "bench/definitions/FileDefinitions.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/Period.h"
-#include "bench/definitions/FileDefinitions.h"
 #include "export/files/OutputFiles.h"
 #include "settings/AsciiText.h"
 
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
             const lrf::FileCard& file = program ? *step.card : lrf::DefinitionOf(*step.card);
             const auto name = static_cast<int>(step.FileName().size());
             if (program && file.buildSums != nullptr) {
-                for (const lrf::SumStatement& sums : file.buildSums(period, lrf::EntityClause()))
+                for (const lrf::SumStatement& sums :
+                     file.buildSums(std::span(&period, 1), lrf::EntityClause()))
                     std::printf("-- %.*s sums\n%s;\n", name, step.FileName().data(), sums.sql.c_str());
             }
             std::printf("-- %.*s\n%s;\n", name, step.FileName().data(),

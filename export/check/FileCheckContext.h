@@ -267,6 +267,17 @@ void ReadFiles(CheckContext& context);
 // A file's bytes from `device`, read and bounded as a file of the folder is.
 void ReadFileFrom(QIODevice& device, FileIndex index, const Period& period, FileOnDisk& file,
                   const RunStop* stop);
+// A file as a run of one period would write it now, or why it could not.
+struct DerivedFile {
+    QByteArray bytes;
+    QString failure;
+};
+// The file of each of `periods` as a run of it would write it now, from one reading of the statements
+// for them all (the sums' statements give every period's columns). A failure of that reading throws; one
+// while a period's lines are written fails that period alone, as its own run would.
+std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const Period> periods,
+                                     const EntityClause& entities, TCRSQLConnection& connection,
+                                     const RegionalSettings& regional, const RunStop* stop);
 // The earlier bimesters: their kept copies, and the same files derived from the database today.
 void ReadEarlier(CheckContext& context, TCRSQLConnection& connection);
 // Each earlier file's lines that changed since it was sent, with the postings behind their amounts.

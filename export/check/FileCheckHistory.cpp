@@ -10,6 +10,10 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace lrf::check {
 
@@ -26,26 +30,6 @@ std::optional<FileIndex> IndexOfName(const QString& name) {
         if (FileName(static_cast<FileIndex>(f)) == name)
             return static_cast<FileIndex>(f);
     return std::nullopt;
-}
-
-// The file's bytes as a run of `period` would write them now.
-QByteArray Derive(const FileCard& generator, const Period& period, const EntityClause& entities,
-                  TCRSQLConnection& connection, const RegionalSettings& regional, const RunStop* stop) {
-    TSQLClientDataSet lines(&connection);
-    lines.CommandText = generator.buildSql(period, entities);
-    lines.Open();
-    TSQLClientDataSet sumsData(&connection);
-    const LineSums sums = ReadLineSums(generator, sumsData, period, entities);
-    QByteArray bytes;
-    for (lines.First(); !lines.Eof(); lines.Next()) {
-        if (stop != nullptr && stop->Requested())
-            throw ExportInterrupted();
-        const lrf::FileLine line = WriteLine(generator.layout, lines, regional, sums);
-        bytes.append(line.Bytes().data(), static_cast<qsizetype>(line.Bytes().size()));
-        bytes.append("\r\n");
-    }
-    lines.Close();
-    return bytes;
 }
 
 void ReadKept(const history::KeptRun& run, const history::KeptFile& kept, const Period& period,
@@ -67,6 +51,46 @@ void ReadKept(const history::KeptRun& run, const history::KeptFile& kept, const 
 }
 
 } // namespace
+
+// The lines' statement is run once per distinct text: none of today's depends on the period.
+std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const Period> periods,
+                                     const EntityClause& entities, TCRSQLConnection& connection,
+                                     const RegionalSettings& regional, const RunStop* stop) {
+    std::vector<std::string> texts;
+    std::vector<std::unique_ptr<TSQLClientDataSet>> lines;
+    std::vector<std::size_t> linesOf;
+    for (const Period& period : periods) {
+        std::string sql = generator.buildSql(period, entities);
+        const auto same = std::ranges::find(texts, sql);
+        linesOf.push_back(static_cast<std::size_t>(same - texts.begin()));
+        if (same != texts.end())
+            continue;
+        lines.push_back(std::make_unique<TSQLClientDataSet>(&connection));
+        lines.back()->CommandText = sql;
+        lines.back()->Open();
+        texts.push_back(std::move(sql));
+    }
+    TSQLClientDataSet sumsData(&connection);
+    const std::vector<LineSums> sums = ReadLineSums(generator, sumsData, periods, entities);
+    std::vector<DerivedFile> derived(periods.size());
+    for (std::size_t p = 0; p < periods.size(); ++p) {
+        TSQLClientDataSet& records = *lines[linesOf[p]];
+        try {
+            for (records.First(); !records.Eof(); records.Next()) {
+                if (stop != nullptr && stop->Requested())
+                    throw ExportInterrupted();
+                const lrf::FileLine line = WriteLine(generator.layout, records, regional, sums[p]);
+                derived[p].bytes.append(line.Bytes().data(), static_cast<qsizetype>(line.Bytes().size()));
+                derived[p].bytes.append("\r\n");
+            }
+        } catch (const ExportInterrupted&) {
+            throw;
+        } catch (const std::exception& error) {
+            derived[p] = {QByteArray(), ReasonLine(error)};
+        }
+    }
+    return derived;
+}
 
 void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
     const CheckRequest& request = context.request;
@@ -90,19 +114,39 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
             EarlierFile& file = earlier.files.emplace_back();
             file.file = *index;
             ReadKept(*run, kept, earlier.period, file, request.stop);
-            try {
-                QByteArray bytes = Derive(Card(*index), earlier.period, entities, connection,
-                                          context.regional, request.stop);
-                QBuffer buffer(&bytes);
-                buffer.open(QIODevice::ReadOnly);
-                ReadFileFrom(buffer, *index, earlier.period, file.today, request.stop);
-            } catch (const ExportInterrupted&) {
-                throw;
-            } catch (const std::exception& error) {
-                if (request.stop != nullptr && request.stop->Requested())
-                    throw ExportInterrupted();
-                file.todayFailure = ReasonLine(error);
+        }
+    }
+    // Each file once for all the bimesters that kept it, so that the year's movements are read once.
+    for (std::size_t f = 0; f < kFileCount; ++f) {
+        const auto index = static_cast<FileIndex>(f);
+        std::vector<Period> periods;
+        std::vector<EarlierFile*> files;
+        for (EarlierBimester& earlier : context.earlier)
+            for (EarlierFile& file : earlier.files)
+                if (file.file == index) {
+                    periods.push_back(earlier.period);
+                    files.push_back(&file);
+                }
+        if (files.empty())
+            continue;
+        std::vector<DerivedFile> derived;
+        try {
+            derived = DeriveFiles(Card(index), periods, entities, connection, context.regional, request.stop);
+        } catch (const ExportInterrupted&) {
+            throw;
+        } catch (const std::exception& error) {
+            if (request.stop != nullptr && request.stop->Requested())
+                throw ExportInterrupted();
+            derived.assign(files.size(), {QByteArray(), ReasonLine(error)});
+        }
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (!derived[i].failure.isEmpty()) {
+                files[i]->todayFailure = derived[i].failure;
+                continue;
             }
+            QBuffer buffer(&derived[i].bytes);
+            buffer.open(QIODevice::ReadOnly);
+            ReadFileFrom(buffer, index, periods[i], files[i]->today, request.stop);
         }
     }
 }

@@ -33,18 +33,17 @@ std::string DedRzdaSql(const Period&, const EntityClause& entities) {
 constexpr movement::Key kItemKey[] = {{"E.FICHA", "FICHA"}};
 constexpr std::string_view kItemKeyName[] = {"FICHA"};
 
-std::vector<SumStatement> DedRzdaSums(const Period& period, const EntityClause& entities) {
-    const PeriodTexts dates(period);
+std::vector<SumStatement> DedRzdaSums(std::span<const Period> periods, const EntityClause& entities) {
     const std::string clause = entities.For("E.EMPRESA");
     const std::string condition = "E.FICHA IS NOT NULL";
     using movement::Span;
     return {
         movement::SumsStatement(
-            {movement::kReceipts, Span::MonthOnly, "RECDIS", kItemKey, condition, "MES1", "MES2"}, dates,
+            {movement::kReceipts, Span::MonthOnly, "RECDIS", kItemKey, condition, "MES1", "MES2"}, periods,
             clause),
         movement::SumsStatement({movement::kRevenueChanges, Span::UpToMonthEnd, "RECDIS", kItemKey, condition,
                                  "ATUALIZADO_MES1", "ATUALIZADO_MES2"},
-                                dates, clause),
+                                periods, clause),
     };
 }
 

@@ -32,14 +32,13 @@ std::string DesRzdaSql(const Period&, const EntityClause& entities) {
 constexpr movement::Key kCategoryKey[] = {{"E.CATEC", "CATEC"}};
 constexpr std::string_view kCategoryKeyName[] = {"CATEC"};
 
-std::vector<SumStatement> DesRzdaSums(const Period& period, const EntityClause& entities) {
-    const PeriodTexts dates(period);
+std::vector<SumStatement> DesRzdaSums(std::span<const Period> periods, const EntityClause& entities) {
     const std::string clause = entities.For("E.EMPRESA");
     const std::string condition = "E.CATEC IS NOT NULL";
     using movement::Span;
     auto sums = [&](const movement::Table& table, std::string_view month1, std::string_view month2) {
         return movement::SumsStatement(
-            {table, Span::MonthOnly, "DESDIS", kCategoryKey, condition, month1, month2}, dates, clause);
+            {table, Span::MonthOnly, "DESDIS", kCategoryKey, condition, month1, month2}, periods, clause);
     };
     return {sums(movement::kCommitments, "EMP_MES1", "EMP_MES2"),
             sums(movement::kLiquidations, "LIQ_MES1", "LIQ_MES2"),

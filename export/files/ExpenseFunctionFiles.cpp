@@ -33,15 +33,14 @@ std::string DfsRzdaSql(const Period&, const EntityClause& entities) {
 constexpr movement::Key kFunctionKey[] = {{"E.FUNCAO", "FUNCAO"}, {"E.SUBFUNCAO", "SUBFUNCAO"}};
 constexpr std::string_view kFunctionKeyNames[] = {"FUNCAO", "SUBFUNCAO"};
 
-std::vector<SumStatement> DfsRzdaSums(const Period& period, const EntityClause& entities) {
-    const PeriodTexts dates(period);
+std::vector<SumStatement> DfsRzdaSums(std::span<const Period> periods, const EntityClause& entities) {
     const std::string clause = entities.For("E.EMPRESA");
     const std::string condition = "E.FUNCAO IS NOT NULL AND E.SUBFUNCAO IS NOT NULL";
     using movement::Span;
     auto sums = [&](const movement::Table& table, Span span, std::string_view month1,
                     std::string_view month2) {
         return movement::SumsStatement({table, span, "DESDIS", kFunctionKey, condition, month1, month2},
-                                       dates, clause);
+                                       periods, clause);
     };
     return {sums(movement::kCommitments, Span::MonthOnly, "EMP_MES1", "EMP_MES2"),
             sums(movement::kLiquidations, Span::MonthOnly, "LIQ_MES1", "LIQ_MES2"),

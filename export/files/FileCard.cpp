@@ -3,6 +3,8 @@
 #include "database/ClientDataSet.h"
 #include "export/base/RecordConventions.h"
 
+#include <utility>
+
 namespace lrf {
 
 FileLine WriteLine(const FileLayout& layout, const TSQLClientDataSet& record,
@@ -23,19 +25,30 @@ FileLine WriteLine(const FileLayout& layout, const TSQLClientDataSet& record,
     return line.Take();
 }
 
-LineSums ReadLineSums(const FileCard& card, TSQLClientDataSet& cds, const Period& period,
-                      const EntityClause& entities) {
-    if (card.buildSums == nullptr)
-        return {};
-    LineSums sums(card.sumKeys);
-    for (const SumStatement& statement : card.buildSums(period, entities)) {
+std::vector<LineSums> ReadLineSums(const FileCard& card, TSQLClientDataSet& cds,
+                                   std::span<const Period> periods, const EntityClause& entities) {
+    if (card.buildSums == nullptr || periods.empty())
+        return std::vector<LineSums>(periods.size());
+    std::vector<LineSums> sums(periods.size(), LineSums(card.sumKeys));
+    for (const SumStatement& statement : card.buildSums(periods, entities)) {
         cds.Close();
         cds.CommandText = statement.sql;
         cds.Open();
-        sums.Add(cds, statement.columns);
+        for (std::size_t p = 0; p < periods.size(); ++p) {
+            if (statement.rows == SumStatement::Rows::PerMonth)
+                sums[p].AddMonths(cds, statement, periods[p].month1Start.month(),
+                                  periods[p].month2Start.month());
+            else
+                sums[p].Add(cds, statement.columns);
+        }
         cds.Close();
     }
     return sums;
+}
+
+LineSums ReadLineSums(const FileCard& card, TSQLClientDataSet& cds, const Period& period,
+                      const EntityClause& entities) {
+    return std::move(ReadLineSums(card, cds, std::span(&period, 1), entities).front());
 }
 
 } // namespace lrf

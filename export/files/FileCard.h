@@ -90,7 +90,9 @@ struct FileCard {
     // The statement of the lines, with the entity clause written for each column reference it restricts.
     std::string (*buildSql)(const Period& period, const EntityClause& entities) = nullptr;
     // The statements of sums the lines look up by `sumKeys`; none when the lines' own records carry them.
-    std::vector<SumStatement> (*buildSums)(const Period& period, const EntityClause& entities) = nullptr;
+    // One reading of them serves every period of `periods` (see SumStatement).
+    std::vector<SumStatement> (*buildSums)(std::span<const Period> periods,
+                                           const EntityClause& entities) = nullptr;
     std::span<const std::string_view> sumKeys = {};
 
     constexpr std::string_view Stem() const { return fileName.substr(0, fileName.size() - 4); }
@@ -122,7 +124,10 @@ template <typename AmountIndex> constexpr Field& At(FileLayout& layout, AmountIn
 FileLine WriteLine(const FileLayout& layout, const TSQLClientDataSet& record,
                    const RegionalSettings& regional, const LineSums& sums);
 
-// Runs the card's statements of sums through `cds` (closed afterwards) in the caller's transaction.
+// Runs the card's statements of sums through `cds` (closed afterwards) in the caller's transaction, once
+// for all `periods`: the sums of each, in their order.
+std::vector<LineSums> ReadLineSums(const FileCard& card, TSQLClientDataSet& cds,
+                                   std::span<const Period> periods, const EntityClause& entities);
 LineSums ReadLineSums(const FileCard& card, TSQLClientDataSet& cds, const Period& period,
                       const EntityClause& entities);
 

@@ -99,8 +99,7 @@ std::string DsaOrcdSql(const Period&, const EntityClause&) {
 
 constexpr std::string_view kLineKeyName[] = {"COD"};
 
-std::vector<SumStatement> DsaOrcdSums(const Period& period, const EntityClause& entities) {
-    const PeriodTexts dates(period);
+std::vector<SumStatement> DsaOrcdSums(std::span<const Period> periods, const EntityClause& entities) {
     const std::string clause = entities.For("E.EMPRESA");
     const std::string itemLine = health::LineOfItem("E.");
     const movement::Key key[] = {{itemLine, "COD"}};
@@ -109,13 +108,15 @@ std::vector<SumStatement> DsaOrcdSums(const Period& period, const EntityClause& 
     statements.push_back({Join({"SELECT K.COD, SUM(K.DOTAC) AS TOTOR FROM (SELECT ", health::LineOfItem("Z."),
                                 " AS COD, Z.DOTAC FROM DESDIS Z WHERE (Z.FUNCAO=10) ",
                                 entities.For("Z.EMPRESA"), ") K GROUP BY K.COD"}),
-                          {"TOTOR"}});
+                          {"TOTOR"},
+                          SumStatement::Rows::Columns,
+                          false});
     statements.push_back(movement::SumsStatement(
         {movement::kLiquidations, Span::MonthOnly, "DESDIS", key, "(E.FUNCAO=10)", "LIQ_MES1", "LIQ_MES2"},
-        dates, clause));
+        periods, clause));
     statements.push_back(movement::SumsStatement({movement::kExpenseChanges, Span::UpToMonthEnd, "DESDIS",
                                                   key, "(E.FUNCAO=10)", "ATU_MES1", "ATU_MES2"},
-                                                 dates, clause));
+                                                 periods, clause));
     return statements;
 }
 

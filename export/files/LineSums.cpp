@@ -3,6 +3,10 @@
 #include "database/ClientDataSet.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
 
 namespace lrf {
 
@@ -31,7 +35,7 @@ bool LineSums::KeyOf(const TSQLClientDataSet& record, std::string& key) const {
     return true;
 }
 
-void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> columns) {
+std::vector<std::size_t> LineSums::PlacesOf(std::span<const std::string_view> columns) {
     std::vector<std::size_t> places;
     for (std::string_view column : columns) {
         const std::string name = Upper(column);
@@ -40,6 +44,11 @@ void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> co
         if (found == columns_.end())
             columns_.push_back(name);
     }
+    return places;
+}
+
+void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> columns) {
+    const std::vector<std::size_t> places = PlacesOf(columns);
     std::string key;
     for (sums.First(); !sums.Eof(); sums.Next()) {
         if (!KeyOf(sums, key))
@@ -48,6 +57,23 @@ void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> co
         row.resize(columns_.size());
         for (std::size_t i = 0; i < columns.size(); ++i)
             row[places[i]] += sums.FieldByName(columns[i]).AsCurrency();
+    }
+}
+
+void LineSums::AddMonths(TSQLClientDataSet& sums, const SumStatement& statement, int month1, int month2) {
+    const std::vector<std::size_t> places = PlacesOf(statement.columns);
+    const int months[] = {month1, month2};
+    std::string key;
+    for (sums.First(); !sums.Eof(); sums.Next()) {
+        if (!KeyOf(sums, key))
+            continue;
+        const std::int64_t month = sums.FieldByName("MES").AsInteger();
+        const Currency amount = sums.FieldByName("V").AsCurrency();
+        std::vector<Currency>& row = sums_[key];
+        row.resize(columns_.size());
+        for (std::size_t i = 0; i < places.size() && i < std::size(months); ++i)
+            if (statement.upToMonthEnd ? month <= months[i] : month == months[i])
+                row[places[i]] += amount;
     }
 }
 

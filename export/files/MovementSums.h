@@ -2,9 +2,10 @@
 // Statements that sum one movement table in one pass: per item (FICHA) the amount of each of the two
 // months, then joined to every item row of that FICHA and grouped per key, all in the database. They stand
 // for the export's correlated sub-selects, whose cost grows with items times movements.
-#include "export/base/RecordConventions.h"
+#include "export/base/Period.h"
 #include "export/files/LineSums.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,10 @@ struct Sums {
 };
 
 // "SELECT keys, SUM month 1 AS month1, SUM month 2 AS month2 FROM (per FICHA) LEFT JOIN items ... GROUP BY
-// keys". `entityClause` is the clause written for E.EMPRESA.
-SumStatement SumsStatement(const Sums& sums, const PeriodTexts& dates, const std::string& entityClause);
+// keys"; over several periods, its rows per key and month (SumStatement::Rows::PerMonth), the movements
+// read from the first period's start to the last one's end. `entityClause` is the clause written for
+// E.EMPRESA.
+SumStatement SumsStatement(const Sums& sums, std::span<const Period> periods,
+                           const std::string& entityClause);
 
 } // namespace lrf::movement

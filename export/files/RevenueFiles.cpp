@@ -36,18 +36,17 @@ std::string RecRzdaSql(const Period&, const EntityClause& entities) {
 constexpr movement::Key kCodeKey[] = {{"E.CODRE", "CODRE"}};
 constexpr std::string_view kCodeKeyName[] = {"CODRE"};
 
-std::vector<SumStatement> RecRzdaSums(const Period& period, const EntityClause& entities) {
-    const PeriodTexts dates(period);
+std::vector<SumStatement> RecRzdaSums(std::span<const Period> periods, const EntityClause& entities) {
     const std::string clause = entities.For("E.EMPRESA");
     const std::string condition = "E.CODRE IS NOT NULL";
     using movement::Span;
     return {
         movement::SumsStatement(
             {movement::kReceipts, Span::MonthOnly, "RECDIS", kCodeKey, condition, "REA_MES1", "REA_MES2"},
-            dates, clause),
+            periods, clause),
         movement::SumsStatement({movement::kRevenueChanges, Span::UpToMonthEnd, "RECDIS", kCodeKey, condition,
                                  "ATU_MES1", "ATU_MES2"},
-                                dates, clause),
+                                periods, clause),
     };
 }
 

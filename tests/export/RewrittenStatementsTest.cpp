@@ -1,11 +1,13 @@
 // The files as the program writes them against the files of the statements that define them, byte for
 // byte: on the suite's fixture databases, on a database built to trip a rewrite (NULLs everywhere,
 // movements of missing items, duplicate keys, codes that differ only by trailing blanks, several CADCLI
-// rows), and on a sample installation at scale 10, for every bimester and four entity selections.
+// rows), and on a sample installation at scale 10, for every bimester and four entity selections. And
+// the re-check's derivation of several bimesters at once against each bimester's own run.
 #include "ExpenseFixture.h"
 #include "ExportFixture.h"
 
 #include "bench/definitions/FileDefinitions.h"
+#include "export/check/FileCheckContext.h"
 #include "export/files/DeductionFiles.h"
 #include "export/files/ExpenseCategoryFiles.h"
 #include "export/files/ExpenseFunctionFiles.h"
@@ -264,6 +266,56 @@ INSTANTIATE_TEST_SUITE_P(Databases, RewrittenStatements, testing::ValuesIn(Cases
                              return test.param.database + "_Bimester" + std::to_string(test.param.bimester) +
                                     "_Entities" + std::to_string(test.param.ticked);
                          });
+
+struct EarlierCase {
+    std::string name;
+    std::string database;
+    int ticked;
+    std::vector<int> bimesters; // in the order they are asked for
+};
+
+void PrintTo(const EarlierCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EarlierBimesters : public testing::TestWithParam<EarlierCase> {};
+
+// Every file, the ORCD ones too, of several bimesters derived from one reading is the file each
+// bimester's own run writes.
+TEST_P(EarlierBimesters, DerivedTogetherAsEachRunWritesThem) {
+    const EarlierCase& c = GetParam();
+    const auto found = Databases().find(c.database);
+    ASSERT_NE(found, Databases().end()) << "no database " << c.database;
+    TCRSQLConnection connection = test::OpenExpenseConnection(found->second.path);
+    const EntityClause entities(FirstTicked(c.ticked));
+    std::vector<Period> periods;
+    for (int bimester : c.bimesters)
+        periods.push_back(PeriodOfBimester(bimester, found->second.year));
+    for (const OutputFile& step : kOutputFiles) {
+        if (step.card == nullptr)
+            continue;
+        const std::vector<check::DerivedFile> derived =
+            check::DeriveFiles(*step.card, periods, entities, connection, {}, nullptr);
+        ASSERT_EQ(derived.size(), periods.size());
+        for (std::size_t p = 0; p < periods.size(); ++p) {
+            EXPECT_EQ(derived[p].failure.toStdString(), "");
+            EXPECT_EQ(derived[p].bytes.toStdString(),
+                      test::FileOfPeriod(connection, *step.card, periods[p], entities))
+                << step.FileName() << ", bimester " << c.bimesters[p];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Databases, EarlierBimesters,
+    testing::Values(EarlierCase{"Sample10_AllEntities", "Sample10", 0, {1, 2, 3, 4, 5, 6}},
+                    EarlierCase{"Sample10_OneEntity", "Sample10", 1, {1, 2, 3, 4, 5, 6}},
+                    EarlierCase{"Sample10_TwoApartAndOutOfOrder", "Sample10", 0, {5, 2}},
+                    EarlierCase{"Sample10_One", "Sample10", 1, {4}},
+                    EarlierCase{"Adversarial_AllEntities", "Adversarial", 0, {1, 2, 3, 4, 5, 6}},
+                    EarlierCase{"Adversarial_OneEntity", "Adversarial", 1, {1, 2, 3, 4, 5, 6}},
+                    EarlierCase{"Adversarial_LaterTwo", "Adversarial", 0, {3, 6}}),
+    [](const testing::TestParamInfo<EarlierCase>& test) { return test.param.name; });
 
 } // namespace
 } // namespace lrf
