@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
                 continue;
             const lrf::FileCard& file = program ? *step.card : lrf::DefinitionOf(*step.card);
             const auto name = static_cast<int>(step.FileName().size());
-            if (program && file.buildSums != nullptr) {
+            if (program && file.HasSums()) {
                 for (const lrf::SumStatement& sums :
-                     file.buildSums(std::span(&period, 1), lrf::EntityClause()))
+                     lrf::SumStatements(file, std::span(&period, 1), lrf::EntityClause()))
                     std::printf("-- %.*s sums\n%s;\n", name, step.FileName().data(), sums.sql.c_str());
             }
             std::printf("-- %.*s\n%s;\n", name, step.FileName().data(),

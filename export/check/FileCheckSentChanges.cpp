@@ -12,7 +12,9 @@
 #include "settings/Join.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <tuple>
 
 namespace lrf::check {
 
@@ -29,42 +31,35 @@ constexpr std::size_t kPostingsListed = 5;
 
 enum class Movement { Receipts, RevenueChanges, Commitments, Liquidations, ExpenseChanges };
 
-// Where an amount of a file comes from: a movement dated in one of the bimester's two months, or, for an
-// updated allocation or forecast, every alteration dated up to that month's end.
+// What a movement table of the cards is, for the words of its postings.
+Movement MovementOf(const movement::Table& table) {
+    if (&table == &movement::kReceipts)
+        return Movement::Receipts;
+    if (&table == &movement::kRevenueChanges)
+        return Movement::RevenueChanges;
+    if (&table == &movement::kCommitments)
+        return Movement::Commitments;
+    if (&table == &movement::kLiquidations)
+        return Movement::Liquidations;
+    return Movement::ExpenseChanges;
+}
+
+// Where an amount of a file comes from, as its card sums it: a movement dated in one of the bimester's two
+// months, or, for an updated allocation or forecast, every alteration dated up to that month's end.
 struct AmountOrigin {
-    Movement movement;
+    const movement::Table* table;
     int month; // 0: the bimester's first month
     bool upToMonthEnd;
 };
 
-// Each amount of the files whose amounts move with the months, in the file's order.
-std::span<const AmountOrigin> Origins(FileIndex file) {
-    using enum Movement;
-    static constexpr AmountOrigin kRevenue[] = {
-        {Receipts, 0, false}, {RevenueChanges, 0, true}, {Receipts, 1, false}, {RevenueChanges, 1, true}};
-    static constexpr AmountOrigin kByCategory[] = {{Commitments, 0, false},    {Commitments, 1, false},
-                                                   {Liquidations, 0, false},   {Liquidations, 1, false},
-                                                   {ExpenseChanges, 0, false}, {ExpenseChanges, 1, false}};
-    static constexpr AmountOrigin kByFunction[] = {{Commitments, 0, false},   {Liquidations, 0, false},
-                                                   {ExpenseChanges, 0, true}, {Commitments, 1, false},
-                                                   {Liquidations, 1, false},  {ExpenseChanges, 1, true}};
-    static constexpr AmountOrigin kHealth[] = {{Liquidations, 0, false},
-                                               {ExpenseChanges, 0, true},
-                                               {Liquidations, 1, false},
-                                               {ExpenseChanges, 1, true}};
-    switch (file) {
-    case kRecRzda:
-    case kDedRzda:
-        return kRevenue;
-    case kDesRzda:
-        return kByCategory;
-    case kDfsRzda:
-        return kByFunction;
-    case kDsaOrcd:
-        return kHealth;
-    default:
-        return {};
-    }
+std::optional<AmountOrigin> OriginOf(FileIndex file, std::size_t amount) {
+    const FileCard& card = Card(file);
+    const std::string_view column = card.layout.AmountField(amount).column;
+    for (const MovementSum& sum : card.sums.movements)
+        if (column == sum.month1 || column == sum.month2)
+            return AmountOrigin{sum.table, column == sum.month1 ? 0 : 1,
+                                sum.span == movement::Span::UpToMonthEnd};
+    return std::nullopt;
 }
 
 // The ticked entities' fichas with the key each gives its file's line, written as the file writes it.
@@ -139,9 +134,12 @@ struct Posting {
 
 // The postings of one movement over one span of days, by ficha.
 struct Span {
-    Movement movement;
+    const movement::Table* table;
     std::string from, to; // from empty: from the beginning
-    auto operator<=>(const Span&) const = default;
+    bool operator<(const Span& other) const {
+        return std::tuple(MovementOf(*table), from, to) <
+               std::tuple(MovementOf(*other.table), other.from, other.to);
+    }
 };
 
 QString Day(const TSQLClientDataSet& row) {
@@ -149,33 +147,33 @@ QString Day(const TSQLClientDataSet& row) {
         QDate::fromString(QString::fromStdString(row.FieldByName("DATA").AsString()), Qt::ISODate));
 }
 
-// The statement of a span's postings on the fichas `in`; `number` is the commitment's number column.
+// The statement of a span's postings on the fichas `in`, over the movement table as the cards sum it;
+// `number` is the column of the commitment's number, on the commitment that holds the FICHA.
 std::string PostingsSql(const Span& span, const std::string& in, std::string_view number) {
-    struct Source {
-        std::string_view columns, from, ficha, date;
-    };
-    const auto source = [&]() -> Source {
-        switch (span.movement) {
-        case Movement::Receipts:
-            return {"R.VAREC AS VALOR", "RECEIT R", "R.FICHA", "R.DTLAN"};
-        case Movement::RevenueChanges:
-            return {"R.VALOR AS VALOR", "RECALP R", "R.FICHA", "R.DTLAN"};
-        case Movement::Commitments:
-            return {"D.VADEM AS VALOR", "DESPES D", "D.FICHA", "D.DATAE"};
-        case Movement::Liquidations:
-            return {"V.VADEM AS VALOR", "VIEWLIQ V INNER JOIN DESPES D ON D.PKEMP = V.PKEMP", "D.FICHA",
-                    "V.DATAE"};
-        case Movement::ExpenseChanges:
-            return {"R.VALOR AS VALOR", "DESALD R", "R.FICHA", "R.DTLAN"};
-        }
-        return {};
-    }();
-    const bool numbered = span.movement == Movement::Commitments || span.movement == Movement::Liquidations;
-    return Join({"SELECT ", source.ficha, " AS FICHA, CAST(", source.date, " AS VARCHAR(10)) AS DATA, ",
-                 source.columns, numbered ? Join({", D.", number, " AS NUMERO"}) : std::string(), " FROM ",
-                 source.from, " WHERE ", source.ficha, " IN (", in, ") AND ", source.date, "<='", span.to,
+    const movement::Table& t = *span.table;
+    const Movement movement = MovementOf(t);
+    const bool numbered = movement == Movement::Commitments || movement == Movement::Liquidations;
+    const std::string_view commitment = t.ficha.substr(0, t.ficha.find('.'));
+    return Join({"SELECT ",
+                 t.ficha,
+                 " AS FICHA, CAST(",
+                 t.date,
+                 " AS VARCHAR(10)) AS DATA, ",
+                 t.amount,
+                 " AS VALOR",
+                 numbered ? Join({", ", commitment, ".", number, " AS NUMERO"}) : std::string(),
+                 " FROM ",
+                 t.from,
+                 " WHERE ",
+                 t.ficha,
+                 " IN (",
+                 in,
+                 ") AND ",
+                 t.date,
+                 "<='",
+                 span.to,
                  "'",
-                 span.from.empty() ? std::string() : Join({" AND ", source.date, ">='", span.from, "'"})});
+                 span.from.empty() ? std::string() : Join({" AND ", t.date, ">='", span.from, "'"})});
 }
 
 QString PostingText(Movement movement, const TSQLClientDataSet& row, const std::string& item, bool internal) {
@@ -262,21 +260,20 @@ private:
         for (auto& [key, line] : today)
             if (!sent.contains(key))
                 file.changes.push_back({key, std::nullopt, line, {}});
-        const auto origins = Origins(file.file);
-        if (origins.empty())
+        if (!Card(file.file).HasSums())
             return;
         const PeriodTexts dates(earlier.period);
         for (SentLineChange& change : file.changes) {
             const std::vector<std::int64_t> none(amounts, 0);
             const auto& before = change.sent ? change.sent->cents : none;
             const auto& after = change.today ? change.today->cents : none;
-            for (std::size_t i = 0; i < std::min(amounts, origins.size()); ++i) {
-                if (before[i] == after[i])
+            for (std::size_t i = 0; i < amounts; ++i) {
+                const auto origin = OriginOf(file.file, i);
+                if (before[i] == after[i] || !origin)
                     continue;
-                const AmountOrigin& origin = origins[i];
-                Span span{origin.movement, {}, origin.month == 0 ? dates.month1End : dates.month2End};
-                if (!origin.upToMonthEnd)
-                    span.from = origin.month == 0 ? dates.month1Start : dates.month2Start;
+                Span span{origin->table, {}, origin->month == 0 ? dates.month1End : dates.month2End};
+                if (!origin->upToMonthEnd)
+                    span.from = origin->month == 0 ? dates.month1Start : dates.month2Start;
                 wanted_.push_back({&change, i, AmountName(file.file, i, earlier.period), after[i] - before[i],
                                    std::move(span), &ItemsOf(file.file, change.key)});
             }
@@ -315,8 +312,8 @@ private:
     void ReadSpan(const Span& span, const std::set<std::string>& items) {
         constexpr std::size_t kItemsPerAsk = 500;
         const std::vector<std::string> list(items.begin(), items.end());
-        const bool numbered =
-            span.movement == Movement::Commitments || span.movement == Movement::Liquidations;
+        const Movement movement = MovementOf(*span.table);
+        const bool numbered = movement == Movement::Commitments || movement == Movement::Liquidations;
         // The commitment's own number where the installation keeps one, else the internal one.
         for (const std::string_view number : {"NUMEMP", "PKEMP"}) {
             std::vector<Posting> read;
@@ -327,7 +324,7 @@ private:
                         in += (k > from ? "," : "") + list[k];
                     EachRow(connection_, PostingsSql(span, in, number), [&](const TSQLClientDataSet& row) {
                         const std::string item = row.FieldByName("FICHA").AsString();
-                        read.push_back({item, PostingText(span.movement, row, item, number == "PKEMP"),
+                        read.push_back({item, PostingText(movement, row, item, number == "PKEMP"),
                                         row.FieldByName("VALOR").AsCurrency()});
                     });
                     Stopped();

@@ -31,21 +31,10 @@ std::string DedRzdaSql(const Period&, const EntityClause& entities) {
 }
 
 constexpr movement::Key kItemKey[] = {{"E.FICHA", "FICHA"}};
-constexpr std::string_view kItemKeyName[] = {"FICHA"};
-
-std::vector<SumStatement> DedRzdaSums(std::span<const Period> periods, const EntityClause& entities) {
-    const std::string clause = entities.For("E.EMPRESA");
-    const std::string condition = "E.FICHA IS NOT NULL";
-    using movement::Span;
-    return {
-        movement::SumsStatement(
-            {movement::kReceipts, Span::MonthOnly, "RECDIS", kItemKey, condition, "MES1", "MES2"}, periods,
-            clause),
-        movement::SumsStatement({movement::kRevenueChanges, Span::UpToMonthEnd, "RECDIS", kItemKey, condition,
-                                 "ATUALIZADO_MES1", "ATUALIZADO_MES2"},
-                                periods, clause),
-    };
-}
+constexpr MovementSum kDedRzdaMovements[] = {
+    {&movement::kReceipts, movement::Span::MonthOnly, "MES1", "MES2"},
+    {&movement::kRevenueChanges, movement::Span::UpToMonthEnd, "ATUALIZADO_MES1", "ATUALIZADO_MES2"},
+};
 
 using namespace layout;
 
@@ -72,6 +61,9 @@ constexpr FileLayout kDedRzdaLayout = [] {
 } // namespace
 
 const FileCard kDedOrcd{"DED_ORCD.TXT", kDedOrcdLayout, &DedOrcdSql};
-const FileCard kDedRzda{"DED_RZDA.TXT", kDedRzdaLayout, &DedRzdaSql, &DedRzdaSums, kItemKeyName};
+const FileCard kDedRzda{"DED_RZDA.TXT",
+                        kDedRzdaLayout,
+                        &DedRzdaSql,
+                        {"RECDIS", kItemKey, "E.FICHA IS NOT NULL", kDedRzdaMovements}};
 
 } // namespace lrf

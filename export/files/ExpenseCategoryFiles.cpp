@@ -30,20 +30,11 @@ std::string DesRzdaSql(const Period&, const EntityClause& entities) {
 }
 
 constexpr movement::Key kCategoryKey[] = {{"E.CATEC", "CATEC"}};
-constexpr std::string_view kCategoryKeyName[] = {"CATEC"};
-
-std::vector<SumStatement> DesRzdaSums(std::span<const Period> periods, const EntityClause& entities) {
-    const std::string clause = entities.For("E.EMPRESA");
-    const std::string condition = "E.CATEC IS NOT NULL";
-    using movement::Span;
-    auto sums = [&](const movement::Table& table, std::string_view month1, std::string_view month2) {
-        return movement::SumsStatement(
-            {table, Span::MonthOnly, "DESDIS", kCategoryKey, condition, month1, month2}, periods, clause);
-    };
-    return {sums(movement::kCommitments, "EMP_MES1", "EMP_MES2"),
-            sums(movement::kLiquidations, "LIQ_MES1", "LIQ_MES2"),
-            sums(movement::kExpenseChanges, "ATU_MES1", "ATU_MES2")};
-}
+constexpr MovementSum kDesRzdaMovements[] = {
+    {&movement::kCommitments, movement::Span::MonthOnly, "EMP_MES1", "EMP_MES2"},
+    {&movement::kLiquidations, movement::Span::MonthOnly, "LIQ_MES1", "LIQ_MES2"},
+    {&movement::kExpenseChanges, movement::Span::MonthOnly, "ATU_MES1", "ATU_MES2"},
+};
 
 using namespace layout;
 
@@ -68,6 +59,9 @@ constexpr FileLayout kDesRzdaLayout = [] {
 } // namespace
 
 const FileCard kDesOrcd{"DES_ORCD.TXT", kDesOrcdLayout, &DesOrcdSql};
-const FileCard kDesRzda{"DES_RZDA.TXT", kDesRzdaLayout, &DesRzdaSql, &DesRzdaSums, kCategoryKeyName};
+const FileCard kDesRzda{"DES_RZDA.TXT",
+                        kDesRzdaLayout,
+                        &DesRzdaSql,
+                        {"DESDIS", kCategoryKey, "E.CATEC IS NOT NULL", kDesRzdaMovements}};
 
 } // namespace lrf

@@ -31,21 +31,11 @@ std::string DfsRzdaSql(const Period&, const EntityClause& entities) {
 }
 
 constexpr movement::Key kFunctionKey[] = {{"E.FUNCAO", "FUNCAO"}, {"E.SUBFUNCAO", "SUBFUNCAO"}};
-constexpr std::string_view kFunctionKeyNames[] = {"FUNCAO", "SUBFUNCAO"};
-
-std::vector<SumStatement> DfsRzdaSums(std::span<const Period> periods, const EntityClause& entities) {
-    const std::string clause = entities.For("E.EMPRESA");
-    const std::string condition = "E.FUNCAO IS NOT NULL AND E.SUBFUNCAO IS NOT NULL";
-    using movement::Span;
-    auto sums = [&](const movement::Table& table, Span span, std::string_view month1,
-                    std::string_view month2) {
-        return movement::SumsStatement({table, span, "DESDIS", kFunctionKey, condition, month1, month2},
-                                       periods, clause);
-    };
-    return {sums(movement::kCommitments, Span::MonthOnly, "EMP_MES1", "EMP_MES2"),
-            sums(movement::kLiquidations, Span::MonthOnly, "LIQ_MES1", "LIQ_MES2"),
-            sums(movement::kExpenseChanges, Span::UpToMonthEnd, "ATU_MES1", "ATU_MES2")};
-}
+constexpr MovementSum kDfsRzdaMovements[] = {
+    {&movement::kCommitments, movement::Span::MonthOnly, "EMP_MES1", "EMP_MES2"},
+    {&movement::kLiquidations, movement::Span::MonthOnly, "LIQ_MES1", "LIQ_MES2"},
+    {&movement::kExpenseChanges, movement::Span::UpToMonthEnd, "ATU_MES1", "ATU_MES2"},
+};
 
 using namespace layout;
 
@@ -75,6 +65,10 @@ constexpr FileLayout kDfsRzdaLayout = [] {
 } // namespace
 
 const FileCard kDfsOrcd{"DFS_ORCD.TXT", kDfsOrcdLayout, &DfsOrcdSql};
-const FileCard kDfsRzda{"DFS_RZDA.TXT", kDfsRzdaLayout, &DfsRzdaSql, &DfsRzdaSums, kFunctionKeyNames};
+const FileCard kDfsRzda{
+    "DFS_RZDA.TXT",
+    kDfsRzdaLayout,
+    &DfsRzdaSql,
+    {"DESDIS", kFunctionKey, "E.FUNCAO IS NOT NULL AND E.SUBFUNCAO IS NOT NULL", kDfsRzdaMovements}};
 
 } // namespace lrf

@@ -1,6 +1,7 @@
 #include "export/files/FileCard.h"
 
 #include "database/ClientDataSet.h"
+#include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
 
 #include <utility>
@@ -25,12 +26,29 @@ FileLine WriteLine(const FileLayout& layout, const TSQLClientDataSet& record,
     return line.Take();
 }
 
+std::vector<SumStatement> SumStatements(const FileCard& card, std::span<const Period> periods,
+                                        const EntityClause& entities) {
+    std::vector<SumStatement> statements;
+    if (card.sums.fixed != nullptr)
+        statements.push_back(card.sums.fixed(entities));
+    const std::string clause = entities.For("E.EMPRESA");
+    for (const MovementSum& sum : card.sums.movements)
+        statements.push_back(
+            movement::SumsStatement({*sum.table, sum.span, card.sums.items, card.sums.keys,
+                                     std::string(card.sums.condition), sum.month1, sum.month2},
+                                    periods, clause));
+    return statements;
+}
+
 std::vector<LineSums> ReadLineSums(const FileCard& card, TSQLClientDataSet& cds,
                                    std::span<const Period> periods, const EntityClause& entities) {
-    if (card.buildSums == nullptr || periods.empty())
+    if (!card.HasSums() || periods.empty())
         return std::vector<LineSums>(periods.size());
-    std::vector<LineSums> sums(periods.size(), LineSums(card.sumKeys));
-    for (const SumStatement& statement : card.buildSums(periods, entities)) {
+    std::vector<std::string_view> keys;
+    for (const movement::Key& key : card.sums.keys)
+        keys.push_back(key.name);
+    std::vector<LineSums> sums(periods.size(), LineSums(keys));
+    for (const SumStatement& statement : SumStatements(card, periods, entities)) {
         cds.Close();
         cds.CommandText = statement.sql;
         cds.Open();

@@ -6,6 +6,7 @@
 #include "export/base/Period.h"
 #include "export/base/Regional.h"
 #include "export/files/LineSums.h"
+#include "export/files/MovementSums.h"
 
 #include <array>
 #include <cstddef>
@@ -84,16 +85,33 @@ struct FileLayout {
     }
 };
 
+// One movement table summed for a file's lines, its two months named as the layout's columns.
+struct MovementSum {
+    const movement::Table* table;
+    movement::Span span;
+    std::string_view month1, month2;
+};
+
+// The sums a file's lines look up by their key: each movement table summed per key of the items E, read
+// once per run (or once for several bimesters).
+struct CardSums {
+    std::string_view items;              // the item table joined as E: "RECDIS" or "DESDIS"
+    std::span<const movement::Key> keys; // each named as the lines' key column it matches
+    std::string_view condition;          // on E, before the entity clause: "E.CATEC IS NOT NULL"
+    std::span<const MovementSum> movements;
+    // A statement of sums that does not move with the months (the health lines' budget), read first.
+    SumStatement (*fixed)(const EntityClause& entities) = nullptr;
+};
+
 struct FileCard {
     std::string_view fileName; // "DED_ORCD.TXT"; its stem names the file on the command line too
     FileLayout layout;
     // The statement of the lines, with the entity clause written for each column reference it restricts.
     std::string (*buildSql)(const Period& period, const EntityClause& entities) = nullptr;
-    // The statements of sums the lines look up by `sumKeys`; none when the lines' own records carry them.
-    // One reading of them serves every period of `periods` (see SumStatement).
-    std::vector<SumStatement> (*buildSums)(std::span<const Period> periods,
-                                           const EntityClause& entities) = nullptr;
-    std::span<const std::string_view> sumKeys = {};
+    // The sums the lines look up; none when the lines' own records carry every amount.
+    CardSums sums = {};
+
+    bool HasSums() const { return !sums.movements.empty() || sums.fixed != nullptr; }
 
     constexpr std::string_view Stem() const { return fileName.substr(0, fileName.size() - 4); }
 };
@@ -123,6 +141,10 @@ template <typename AmountIndex> constexpr Field& At(FileLayout& layout, AmountIn
 // writer of every file. Its amounts come through `sums`.
 FileLine WriteLine(const FileLayout& layout, const TSQLClientDataSet& record,
                    const RegionalSettings& regional, const LineSums& sums);
+
+// The card's statements of sums, one reading of them for every period of `periods` (see SumStatement).
+std::vector<SumStatement> SumStatements(const FileCard& card, std::span<const Period> periods,
+                                        const EntityClause& entities);
 
 // Runs the card's statements of sums through `cds` (closed afterwards) in the caller's transaction, once
 // for all `periods`: the sums of each, in their order.

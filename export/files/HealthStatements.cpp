@@ -97,27 +97,22 @@ std::string DsaOrcdSql(const Period&, const EntityClause&) {
     return sql;
 }
 
-constexpr std::string_view kLineKeyName[] = {"COD"};
+// The health line of each item, as the sums group by it.
+const std::string kItemLine = health::LineOfItem("E.");
+const movement::Key kLineKey[] = {{kItemLine, "COD"}};
+constexpr MovementSum kDsaOrcdMovements[] = {
+    {&movement::kLiquidations, movement::Span::MonthOnly, "LIQ_MES1", "LIQ_MES2"},
+    {&movement::kExpenseChanges, movement::Span::UpToMonthEnd, "ATU_MES1", "ATU_MES2"},
+};
 
-std::vector<SumStatement> DsaOrcdSums(std::span<const Period> periods, const EntityClause& entities) {
-    const std::string clause = entities.For("E.EMPRESA");
-    const std::string itemLine = health::LineOfItem("E.");
-    const movement::Key key[] = {{itemLine, "COD"}};
-    using movement::Span;
-    std::vector<SumStatement> statements;
-    statements.push_back({Join({"SELECT K.COD, SUM(K.DOTAC) AS TOTOR FROM (SELECT ", health::LineOfItem("Z."),
-                                " AS COD, Z.DOTAC FROM DESDIS Z WHERE (Z.FUNCAO=10) ",
-                                entities.For("Z.EMPRESA"), ") K GROUP BY K.COD"}),
-                          {"TOTOR"},
-                          SumStatement::Rows::Columns,
-                          false});
-    statements.push_back(movement::SumsStatement(
-        {movement::kLiquidations, Span::MonthOnly, "DESDIS", key, "(E.FUNCAO=10)", "LIQ_MES1", "LIQ_MES2"},
-        periods, clause));
-    statements.push_back(movement::SumsStatement({movement::kExpenseChanges, Span::UpToMonthEnd, "DESDIS",
-                                                  key, "(E.FUNCAO=10)", "ATU_MES1", "ATU_MES2"},
-                                                 periods, clause));
-    return statements;
+// Each line's budget: the base of its updated allocation, whatever the month.
+SumStatement DsaOrcdBudget(const EntityClause& entities) {
+    return {Join({"SELECT K.COD, SUM(K.DOTAC) AS TOTOR FROM (SELECT ", health::LineOfItem("Z."),
+                  " AS COD, Z.DOTAC FROM DESDIS Z WHERE (Z.FUNCAO=10) ", entities.For("Z.EMPRESA"),
+                  ") K GROUP BY K.COD"}),
+            {"TOTOR"},
+            SumStatement::Rows::Columns,
+            false};
 }
 
 using namespace layout;
@@ -143,6 +138,9 @@ constexpr FileLayout kDsaOrcdLayout = [] {
 } // namespace
 
 const FileCard kDsoOrcd{"DSO_ORCD.TXT", kDsoOrcdLayout, &DsoOrcdSql};
-const FileCard kDsaOrcd{"DSA_ORCD.TXT", kDsaOrcdLayout, &DsaOrcdSql, &DsaOrcdSums, kLineKeyName};
+const FileCard kDsaOrcd{"DSA_ORCD.TXT",
+                        kDsaOrcdLayout,
+                        &DsaOrcdSql,
+                        {"DESDIS", kLineKey, "(E.FUNCAO=10)", kDsaOrcdMovements, &DsaOrcdBudget}};
 
 } // namespace lrf

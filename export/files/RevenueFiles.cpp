@@ -34,21 +34,10 @@ std::string RecRzdaSql(const Period&, const EntityClause& entities) {
 }
 
 constexpr movement::Key kCodeKey[] = {{"E.CODRE", "CODRE"}};
-constexpr std::string_view kCodeKeyName[] = {"CODRE"};
-
-std::vector<SumStatement> RecRzdaSums(std::span<const Period> periods, const EntityClause& entities) {
-    const std::string clause = entities.For("E.EMPRESA");
-    const std::string condition = "E.CODRE IS NOT NULL";
-    using movement::Span;
-    return {
-        movement::SumsStatement(
-            {movement::kReceipts, Span::MonthOnly, "RECDIS", kCodeKey, condition, "REA_MES1", "REA_MES2"},
-            periods, clause),
-        movement::SumsStatement({movement::kRevenueChanges, Span::UpToMonthEnd, "RECDIS", kCodeKey, condition,
-                                 "ATU_MES1", "ATU_MES2"},
-                                periods, clause),
-    };
-}
+constexpr MovementSum kRecRzdaMovements[] = {
+    {&movement::kReceipts, movement::Span::MonthOnly, "REA_MES1", "REA_MES2"},
+    {&movement::kRevenueChanges, movement::Span::UpToMonthEnd, "ATU_MES1", "ATU_MES2"},
+};
 
 using namespace layout;
 
@@ -75,6 +64,9 @@ constexpr FileLayout kRecRzdaLayout = [] {
 } // namespace
 
 const FileCard kRecOrcd{"REC_ORCD.TXT", kRecOrcdLayout, &RecOrcdSql};
-const FileCard kRecRzda{"REC_RZDA.TXT", kRecRzdaLayout, &RecRzdaSql, &RecRzdaSums, kCodeKeyName};
+const FileCard kRecRzda{"REC_RZDA.TXT",
+                        kRecRzdaLayout,
+                        &RecRzdaSql,
+                        {"RECDIS", kCodeKey, "E.CODRE IS NOT NULL", kRecRzdaMovements}};
 
 } // namespace lrf

@@ -644,7 +644,13 @@ TEST(FileCards, EveryCardWritesTheLinesItsLayoutSays) {
         EXPECT_TRUE(card.layout.WellFormed());
         EXPECT_TRUE(card.fileName.ends_with(".TXT"));
         EXPECT_TRUE(names.insert(card.fileName).second);
-        EXPECT_EQ(card.buildSums == nullptr, card.sumKeys.empty());
+        EXPECT_EQ(card.HasSums(), !card.sums.keys.empty());
+        // Every sum the card reads is a column its layout writes.
+        for (const MovementSum& sum : card.sums.movements)
+            for (const std::string_view month : {sum.month1, sum.month2})
+                EXPECT_TRUE(std::ranges::any_of(card.layout.fields, [&](const Field& field) {
+                    return field.column == month;
+                })) << month;
         const std::string bytes = ReadBytes(folder / "out" / card.fileName);
         EXPECT_FALSE(bytes.empty());
         for (std::size_t from = 0; from < bytes.size();) {
