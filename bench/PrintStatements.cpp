@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
             const lrf::FileCard& file = program ? *step.card : lrf::DefinitionOf(*step.card);
             const auto name = static_cast<int>(step.FileName().size());
             if (program && file.HasSums()) {
-                for (const lrf::SumStatement& sums :
-                     lrf::SumStatements(file, std::span(&period, 1), lrf::EntityClause()))
+                for (const lrf::SumStatement& sums : lrf::SumStatements(file, period, lrf::EntityClause()))
                     std::printf("-- %.*s sums\n%s;\n", name, step.FileName().data(), sums.sql.c_str());
             }
             std::printf("-- %.*s\n%s;\n", name, step.FileName().data(),

@@ -17,8 +17,9 @@
 class QIODevice;
 
 namespace lrf {
+class ItemMovements;
 class TSQLClientDataSet;
-}
+} // namespace lrf
 
 namespace lrf::check {
 
@@ -277,7 +278,8 @@ struct DerivedFile {
 // while a period's lines are written fails that period alone, as its own run would.
 std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const Period> periods,
                                      const EntityClause& entities, TCRSQLConnection& connection,
-                                     const RegionalSettings& regional, const RunStop* stop);
+                                     ItemMovements& movements, const RegionalSettings& regional,
+                                     const RunStop* stop);
 // The earlier bimesters: their kept copies, and the same files derived from the database today.
 void ReadEarlier(CheckContext& context, TCRSQLConnection& connection);
 // Each earlier file's lines that changed since it was sent, with the postings behind their amounts.

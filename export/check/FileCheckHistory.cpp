@@ -6,6 +6,7 @@
 #include "export/base/EntityFilter.h"
 #include "export/check/FileCheckContext.h"
 #include "export/check/RegularFile.h"
+#include "export/files/ItemMovements.h"
 
 #include <QBuffer>
 
@@ -55,7 +56,8 @@ void ReadKept(const history::KeptRun& run, const history::KeptFile& kept, const 
 // The lines' statement is run once per distinct text: none of today's depends on the period.
 std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const Period> periods,
                                      const EntityClause& entities, TCRSQLConnection& connection,
-                                     const RegionalSettings& regional, const RunStop* stop) {
+                                     ItemMovements& movements, const RegionalSettings& regional,
+                                     const RunStop* stop) {
     std::vector<std::string> texts;
     std::vector<std::unique_ptr<TSQLClientDataSet>> lines;
     std::vector<std::size_t> linesOf;
@@ -70,8 +72,7 @@ std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const 
         lines.back()->Open();
         texts.push_back(std::move(sql));
     }
-    TSQLClientDataSet sumsData(&connection);
-    const std::vector<LineSums> sums = ReadLineSums(generator, sumsData, periods, entities);
+    const std::vector<LineSums> sums = movements.SumsOf(generator, periods, entities);
     std::vector<DerivedFile> derived(periods.size());
     for (std::size_t p = 0; p < periods.size(); ++p) {
         TSQLClientDataSet& records = *lines[linesOf[p]];
@@ -116,7 +117,13 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
             ReadKept(*run, kept, earlier.period, file, request.stop);
         }
     }
-    // Each file once for all the bimesters that kept it, so that the year's movements are read once.
+    // Each file once for all the bimesters that kept it, and each movement table once for all the files,
+    // so that the year's movements are read once.
+    std::vector<Period> kept;
+    for (const EarlierBimester& earlier : context.earlier)
+        if (!earlier.files.empty())
+            kept.push_back(earlier.period);
+    ItemMovements movements(connection, kept);
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto index = static_cast<FileIndex>(f);
         std::vector<Period> periods;
@@ -131,7 +138,8 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
             continue;
         std::vector<DerivedFile> derived;
         try {
-            derived = DeriveFiles(Card(index), periods, entities, connection, context.regional, request.stop);
+            derived = DeriveFiles(Card(index), periods, entities, connection, movements, context.regional,
+                                  request.stop);
         } catch (const ExportInterrupted&) {
             throw;
         } catch (const std::exception& error) {

@@ -367,9 +367,12 @@ private:
                 return ofDifference(a);
             return Magnitude(a->amount) > Magnitude(b->amount);
         });
-        w.change->postings << u"%1, hoje %2 lançamento(s) que somam %3"_s.arg(w.name)
-                                  .arg(found.size())
-                                  .arg(MoneyDisplay(total));
+        // An updated amount is the initial budget plus every alteration up to the month's end.
+        const QString head =
+            w.span.from.empty()
+                ? u"%1, hoje %2 alteração(ões) até o fim do mês, somadas ao orçamento inicial: %3"_s
+                : u"%1, hoje %2 lançamento(s) que somam %3"_s;
+        w.change->postings << head.arg(w.name).arg(found.size()).arg(MoneyDisplay(total));
         for (std::size_t k = 0; k < std::min(found.size(), kPostingsListed); ++k)
             w.change->postings << u"%1: %2: %3%4"_s.arg(
                 w.name, found[k]->text, MoneyDisplay(found[k]->amount),

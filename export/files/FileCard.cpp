@@ -4,8 +4,6 @@
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
 
-#include <utility>
-
 namespace lrf {
 
 FileLine WriteLine(const FileLayout& layout, const TSQLClientDataSet& record,
@@ -26,7 +24,7 @@ FileLine WriteLine(const FileLayout& layout, const TSQLClientDataSet& record,
     return line.Take();
 }
 
-std::vector<SumStatement> SumStatements(const FileCard& card, std::span<const Period> periods,
+std::vector<SumStatement> SumStatements(const FileCard& card, const Period& period,
                                         const EntityClause& entities) {
     std::vector<SumStatement> statements;
     if (card.sums.fixed != nullptr)
@@ -36,37 +34,30 @@ std::vector<SumStatement> SumStatements(const FileCard& card, std::span<const Pe
         statements.push_back(
             movement::SumsStatement({*sum.table, sum.span, card.sums.items, card.sums.keys,
                                      std::string(card.sums.condition), sum.month1, sum.month2},
-                                    periods, clause));
+                                    period, clause));
     return statements;
 }
 
-std::vector<LineSums> ReadLineSums(const FileCard& card, TSQLClientDataSet& cds,
-                                   std::span<const Period> periods, const EntityClause& entities) {
-    if (!card.HasSums() || periods.empty())
-        return std::vector<LineSums>(periods.size());
+std::vector<std::string_view> SumKeyNames(const FileCard& card) {
     std::vector<std::string_view> keys;
     for (const movement::Key& key : card.sums.keys)
         keys.push_back(key.name);
-    std::vector<LineSums> sums(periods.size(), LineSums(keys));
-    for (const SumStatement& statement : SumStatements(card, periods, entities)) {
-        cds.Close();
-        cds.CommandText = statement.sql;
-        cds.Open();
-        for (std::size_t p = 0; p < periods.size(); ++p) {
-            if (statement.rows == SumStatement::Rows::PerMonth)
-                sums[p].AddMonths(cds, statement, periods[p].month1Start.month(),
-                                  periods[p].month2Start.month());
-            else
-                sums[p].Add(cds, statement.columns);
-        }
-        cds.Close();
-    }
-    return sums;
+    return keys;
 }
 
 LineSums ReadLineSums(const FileCard& card, TSQLClientDataSet& cds, const Period& period,
                       const EntityClause& entities) {
-    return std::move(ReadLineSums(card, cds, std::span(&period, 1), entities).front());
+    if (!card.HasSums())
+        return {};
+    LineSums sums(SumKeyNames(card));
+    for (const SumStatement& statement : SumStatements(card, period, entities)) {
+        cds.Close();
+        cds.CommandText = statement.sql;
+        cds.Open();
+        sums.Add(cds, statement.columns);
+        cds.Close();
+    }
+    return sums;
 }
 
 } // namespace lrf

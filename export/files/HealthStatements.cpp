@@ -110,9 +110,7 @@ SumStatement DsaOrcdBudget(const EntityClause& entities) {
     return {Join({"SELECT K.COD, SUM(K.DOTAC) AS TOTOR FROM (SELECT ", health::LineOfItem("Z."),
                   " AS COD, Z.DOTAC FROM DESDIS Z WHERE (Z.FUNCAO=10) ", entities.For("Z.EMPRESA"),
                   ") K GROUP BY K.COD"}),
-            {"TOTOR"},
-            SumStatement::Rows::Columns,
-            false};
+            {"TOTOR"}};
 }
 
 using namespace layout;

@@ -3,8 +3,6 @@
 #include "database/ClientDataSet.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -60,21 +58,13 @@ void LineSums::Add(TSQLClientDataSet& sums, std::span<const std::string_view> co
     }
 }
 
-void LineSums::AddMonths(TSQLClientDataSet& sums, const SumStatement& statement, int month1, int month2) {
-    const std::vector<std::size_t> places = PlacesOf(statement.columns);
-    const int months[] = {month1, month2};
-    std::string key;
-    for (sums.First(); !sums.Eof(); sums.Next()) {
-        if (!KeyOf(sums, key))
-            continue;
-        const std::int64_t month = sums.FieldByName("MES").AsInteger();
-        const Currency amount = sums.FieldByName("V").AsCurrency();
-        std::vector<Currency>& row = sums_[key];
-        row.resize(columns_.size());
-        for (std::size_t i = 0; i < places.size() && i < std::size(months); ++i)
-            if (statement.upToMonthEnd ? month <= months[i] : month == months[i])
-                row[places[i]] += amount;
-    }
+void LineSums::Add(const std::string& key, std::span<const std::string_view> columns,
+                   std::span<const Currency> amounts) {
+    const std::vector<std::size_t> places = PlacesOf(columns);
+    std::vector<Currency>& row = sums_[key];
+    row.resize(columns_.size());
+    for (std::size_t i = 0; i < columns.size() && i < amounts.size(); ++i)
+        row[places[i]] += amounts[i];
 }
 
 Currency LineSums::Of(const TSQLClientDataSet& record, std::string_view column) const {

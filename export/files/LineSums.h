@@ -13,16 +13,10 @@ namespace lrf {
 
 class TSQLClientDataSet;
 
-// A statement of sums: its key columns (named as in the lines' records) and then `columns`, as named. Over
-// several periods a movement table's statement gives instead one row per key and month, the month in MES
-// (0: before the first period) and its sum in V; `columns` are then month 1's and month 2's, each the
-// month's own sum or, `upToMonthEnd`, everything up to that month's end.
+// A statement of sums: its key columns (named as in the lines' records) and then `columns`.
 struct SumStatement {
-    enum class Rows { Columns, PerMonth };
     std::string sql;
     std::vector<std::string_view> columns;
-    Rows rows;
-    bool upToMonthEnd;
 };
 
 class LineSums {
@@ -33,19 +27,23 @@ public:
 
     // Takes every row of `sums` (open). A key seen again adds to what it has.
     void Add(TSQLClientDataSet& sums, std::span<const std::string_view> columns);
-    // Takes the rows per month of a statement SumStatement::Rows::PerMonth for the months `month1` and
-    // `month2`.
-    void AddMonths(TSQLClientDataSet& sums, const SumStatement& statement, int month1, int month2);
+    // Takes `columns` as columns of the sums, whether a key comes with them or not.
+    void AddColumns(std::span<const std::string_view> columns) { PlacesOf(columns); }
+    // Adds `amounts` to `columns` of the key `key` (as KeyOf gives it).
+    void Add(const std::string& key, std::span<const std::string_view> columns,
+             std::span<const Currency> amounts);
 
     // The amount `column` of the line `record`: its own column, or the sum found under its key (zero
     // when no movement has that key, or a key column is NULL, as a sub-select over no rows gives).
     Currency Of(const TSQLClientDataSet& record, std::string_view column) const;
 
+    // The key of `record`'s key columns as the database compares it: trailing blanks do not count; false
+    // when one is NULL, which matches nothing.
+    bool KeyOf(const TSQLClientDataSet& record, std::string& key) const;
+
 private:
     // The places of `columns` in a row, added to columns_ when new.
     std::vector<std::size_t> PlacesOf(std::span<const std::string_view> columns);
-    // The key as the database compares it: trailing blanks do not count; NULL matches nothing.
-    bool KeyOf(const TSQLClientDataSet& record, std::string& key) const;
 
     std::vector<std::string_view> keys_;
     std::vector<std::string> columns_;

@@ -18,11 +18,7 @@ std::string MonthSum(const Table& table, Span span, const std::string& start, co
 
 } // namespace
 
-// Over several periods, one row per key and month: the sums of each period's months are made from them
-// in the program. One column per month and period instead made the engine weigh every movement against
-// every period, slower than a statement per period.
-SumStatement SumsStatement(const Sums& sums, std::span<const Period> periods,
-                           const std::string& entityClause) {
+SumStatement SumsStatement(const Sums& sums, const Period& period, const std::string& entityClause) {
     std::string inner;
     std::string outer;
     std::string groupBy;
@@ -32,73 +28,35 @@ SumStatement SumsStatement(const Sums& sums, std::span<const Period> periods,
         groupBy += Join({groupBy.empty() ? "" : ", ", "K.", key.name});
     }
     const Table& t = sums.table;
-    const PeriodTexts first(*std::ranges::min_element(periods, {}, &Period::month1Start));
-    const PeriodTexts last(*std::ranges::max_element(periods, {}, &Period::month2End));
+    const PeriodTexts dates(period);
     const std::string lowerBound =
-        sums.span == Span::MonthOnly ? Join({t.date, ">='", first.month1Start, "' AND "}) : std::string();
-    const bool upToMonthEnd = sums.span == Span::UpToMonthEnd;
+        sums.span == Span::MonthOnly ? Join({t.date, ">='", dates.month1Start, "' AND "}) : std::string();
     // The per-FICHA sums drive the join (LEFT JOIN): the other way round the engine would recompute
     // them for every item.
-    if (periods.size() == 1) {
-        std::string sql = Join({
-            "SELECT ",
-            outer,
-            "SUM(K.M1) AS ",
-            sums.month1,
-            ", SUM(K.M2) AS ",
-            sums.month2,
-            " FROM (SELECT ",
-            inner,
-            "X.M1, X.M2 FROM (SELECT ",
-            t.ficha,
-            " AS FICHA, ",
-            MonthSum(t, sums.span, first.month1Start, first.month1End),
-            " AS M1, ",
-            MonthSum(t, sums.span, first.month2Start, first.month2End),
-            " AS M2 FROM ",
-            t.from,
-            " WHERE ",
-            lowerBound,
-            t.date,
-            "<='",
-            last.month2End,
-            "' GROUP BY ",
-            t.ficha,
-            ") X LEFT JOIN ",
-            sums.items,
-            " E ON E.FICHA=X.FICHA WHERE ",
-            sums.condition,
-            entityClause,
-            ") K GROUP BY ",
-            groupBy,
-        });
-        return {std::move(sql), {sums.month1, sums.month2}, SumStatement::Rows::Columns, upToMonthEnd};
-    }
-    const std::string month = upToMonthEnd ? Join({"CASE WHEN ", t.date, "<'", first.month1Start,
-                                                   "' THEN 0 ELSE EXTRACT(MONTH FROM ", t.date, ") END"})
-                                           : Join({"EXTRACT(MONTH FROM ", t.date, ")"});
     std::string sql = Join({
         "SELECT ",
         outer,
-        "K.MES, SUM(K.V) AS V FROM (SELECT ",
+        "SUM(K.M1) AS ",
+        sums.month1,
+        ", SUM(K.M2) AS ",
+        sums.month2,
+        " FROM (SELECT ",
         inner,
-        "X.MES, X.V FROM (SELECT ",
+        "X.M1, X.M2 FROM (SELECT ",
         t.ficha,
         " AS FICHA, ",
-        month,
-        " AS MES, SUM(",
-        t.amount,
-        ") AS V FROM ",
+        MonthSum(t, sums.span, dates.month1Start, dates.month1End),
+        " AS M1, ",
+        MonthSum(t, sums.span, dates.month2Start, dates.month2End),
+        " AS M2 FROM ",
         t.from,
         " WHERE ",
         lowerBound,
         t.date,
         "<='",
-        last.month2End,
+        dates.month2End,
         "' GROUP BY ",
         t.ficha,
-        ", ",
-        month,
         ") X LEFT JOIN ",
         sums.items,
         " E ON E.FICHA=X.FICHA WHERE ",
@@ -106,9 +64,8 @@ SumStatement SumsStatement(const Sums& sums, std::span<const Period> periods,
         entityClause,
         ") K GROUP BY ",
         groupBy,
-        ", K.MES",
     });
-    return {std::move(sql), {sums.month1, sums.month2}, SumStatement::Rows::PerMonth, upToMonthEnd};
+    return {std::move(sql), {sums.month1, sums.month2}};
 }
 
 } // namespace lrf::movement

@@ -44,10 +44,7 @@ struct Sums {
 };
 
 // "SELECT keys, SUM month 1 AS month1, SUM month 2 AS month2 FROM (per FICHA) LEFT JOIN items ... GROUP BY
-// keys"; over several periods, its rows per key and month (SumStatement::Rows::PerMonth), the movements
-// read from the first period's start to the last one's end. `entityClause` is the clause written for
-// E.EMPRESA.
-SumStatement SumsStatement(const Sums& sums, std::span<const Period> periods,
-                           const std::string& entityClause);
+// keys". `entityClause` is the clause written for E.EMPRESA.
+SumStatement SumsStatement(const Sums& sums, const Period& period, const std::string& entityClause);
 
 } // namespace lrf::movement

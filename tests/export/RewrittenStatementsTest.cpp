@@ -12,6 +12,7 @@
 #include "export/files/ExpenseCategoryFiles.h"
 #include "export/files/ExpenseFunctionFiles.h"
 #include "export/files/HealthStatements.h"
+#include "export/files/ItemMovements.h"
 #include "export/files/RevenueFiles.h"
 
 #include <gtest/gtest.h>
@@ -291,11 +292,13 @@ TEST_P(EarlierBimesters, DerivedTogetherAsEachRunWritesThem) {
     std::vector<Period> periods;
     for (int bimester : c.bimesters)
         periods.push_back(PeriodOfBimester(bimester, found->second.year));
+    // One reading of the movements for every file, as the re-check shares it.
+    ItemMovements movements(connection, periods);
     for (const OutputFile& step : kOutputFiles) {
         if (step.card == nullptr)
             continue;
         const std::vector<check::DerivedFile> derived =
-            check::DeriveFiles(*step.card, periods, entities, connection, {}, nullptr);
+            check::DeriveFiles(*step.card, periods, entities, connection, movements, {}, nullptr);
         ASSERT_EQ(derived.size(), periods.size());
         for (std::size_t p = 0; p < periods.size(); ++p) {
             EXPECT_EQ(derived[p].failure.toStdString(), "");

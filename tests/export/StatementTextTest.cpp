@@ -365,8 +365,7 @@ TEST_P(SumsStatementText, IsTheFixedText) {
     const auto& [c, ticked] = GetParam();
     const std::vector<Entity> entities =
         ticked ? std::vector<Entity>{{1, "PREFEITURA"}, {3, "FUNDO"}} : std::vector<Entity>{};
-    const std::vector<SumStatement> statements =
-        SumStatements(*c.card, std::span(&kPeriod, 1), EntityClause(entities));
+    const std::vector<SumStatement> statements = SumStatements(*c.card, kPeriod, EntityClause(entities));
     ASSERT_EQ(statements.size(), c.count);
     std::string expected = c.expected;
     for (std::size_t at; (at = expected.find("<E>")) != std::string::npos;)
