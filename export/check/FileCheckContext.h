@@ -273,8 +273,8 @@ struct DerivedFile {
     QByteArray bytes;
     QString failure;
 };
-// The file of each of `periods` as a run of it would write it now, from one reading of the statements
-// for them all (the sums' statements give every period's columns). A failure of that reading throws; one
+// The file of each of `periods` as a run of it would write it now, from one reading of its lines for them
+// all and the movements `movements` reads once for every file. A failure of those readings throws; one
 // while a period's lines are written fails that period alone, as its own run would.
 std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const Period> periods,
                                      const EntityClause& entities, TCRSQLConnection& connection,
