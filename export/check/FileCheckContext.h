@@ -23,7 +23,7 @@ class TSQLClientDataSet;
 
 namespace lrf::check {
 
-// The files in the order of the table of output files; each takes its number from its generator.
+// The files in the order of the table of output files; each takes its number from its card.
 enum FileIndex : std::size_t {
     kDedOrcd = FileOfCard(lrf::kDedOrcd),
     kDedRzda = FileOfCard(lrf::kDedRzda),
@@ -276,7 +276,7 @@ struct DerivedFile {
 // The file of each of `periods` as a run of it would write it now, from one reading of its lines for them
 // all and the movements `movements` reads once for every file. A failure of those readings throws; one
 // while a period's lines are written fails that period alone, as its own run would.
-std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const Period> periods,
+std::vector<DerivedFile> DeriveFiles(const FileCard& card, std::span<const Period> periods,
                                      const EntityClause& entities, TCRSQLConnection& connection,
                                      ItemMovements& movements, const RegionalSettings& regional,
                                      const RunStop* stop);

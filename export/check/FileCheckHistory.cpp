@@ -54,7 +54,7 @@ void ReadKept(const history::KeptRun& run, const history::KeptFile& kept, const 
 } // namespace
 
 // The lines' statement is run once per distinct text: none of today's depends on the period.
-std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const Period> periods,
+std::vector<DerivedFile> DeriveFiles(const FileCard& card, std::span<const Period> periods,
                                      const EntityClause& entities, TCRSQLConnection& connection,
                                      ItemMovements& movements, const RegionalSettings& regional,
                                      const RunStop* stop) {
@@ -62,7 +62,7 @@ std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const 
     std::vector<std::unique_ptr<TSQLClientDataSet>> lines;
     std::vector<std::size_t> linesOf;
     for (const Period& period : periods) {
-        std::string sql = generator.buildSql(period, entities);
+        std::string sql = card.buildSql(period, entities);
         const auto same = std::ranges::find(texts, sql);
         linesOf.push_back(static_cast<std::size_t>(same - texts.begin()));
         if (same != texts.end())
@@ -72,7 +72,7 @@ std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const 
         lines.back()->Open();
         texts.push_back(std::move(sql));
     }
-    const std::vector<LineSums> sums = movements.SumsOf(generator, periods, entities);
+    const std::vector<LineSums> sums = movements.SumsOf(card, periods, entities);
     std::vector<DerivedFile> derived(periods.size());
     for (std::size_t p = 0; p < periods.size(); ++p) {
         TSQLClientDataSet& records = *lines[linesOf[p]];
@@ -80,7 +80,7 @@ std::vector<DerivedFile> DeriveFiles(const FileCard& generator, std::span<const 
             for (records.First(); !records.Eof(); records.Next()) {
                 if (stop != nullptr && stop->Requested())
                     throw ExportInterrupted();
-                const lrf::FileLine line = WriteLine(generator.layout, records, regional, sums[p]);
+                const lrf::FileLine line = WriteLine(card.layout, records, regional, sums[p]);
                 derived[p].bytes.append(line.Bytes().data(), static_cast<qsizetype>(line.Bytes().size()));
                 derived[p].bytes.append("\r\n");
             }

@@ -75,15 +75,14 @@ struct Run {
 };
 
 // `facts` keeps the size and checksum of the bytes written, for the conferência to read back.
-void WriteLines(Run& run, QFileDevice& file, const FileCard& generator, const LineSums& sums,
-                WrittenFile& facts) {
+void WriteLines(Run& run, QFileDevice& file, const FileCard& card, const LineSums& sums, WrittenFile& facts) {
     QCryptographicHash checksum(QCryptographicHash::Sha256);
     std::string bytes; // a line with its end, written at once
     for (run.cds1.First(); !run.cds1.Eof(); run.cds1.Next()) {
         if (StopRequested(run.request.stop))
             throw ExportInterrupted();
         run.sink.SetFilePosition(ClampToInt(run.cds1.RecNo()));
-        const FileLine line = WriteLine(generator.layout, run.cds1, run.regional, sums);
+        const FileLine line = WriteLine(card.layout, run.cds1, run.regional, sums);
         bytes.assign(line.Bytes());
         bytes += "\r\n";
         if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
@@ -103,7 +102,7 @@ void WriteLines(Run& run, QFileDevice& file, const FileCard& generator, const Li
 // The file is written to a temporary file beside its final name and put in place only when every
 // byte is written. Where the folder takes no new name (no write permission, immutable) but the file
 // itself can be rewritten, it is written in place. A stop ends the writing as a failure does.
-void WriteFile(Run& run, const QString& path, const FileCard& generator, const LineSums& sums,
+void WriteFile(Run& run, const QString& path, const FileCard& card, const LineSums& sums,
                WrittenFile& facts) {
     // QSaveFile and QFile write to what a link names, which may be outside the folder: the link goes,
     // and the file takes its name.
@@ -113,7 +112,7 @@ void WriteFile(Run& run, const QString& path, const FileCard& generator, const L
     file.setDirectWriteFallback(false); // Qt's own fallback leaves no trace of which way it went
     if (file.open(QIODevice::WriteOnly)) {
         try {
-            WriteLines(run, file, generator, sums, facts);
+            WriteLines(run, file, card, sums, facts);
         } catch (...) {
             file.cancelWriting(); // the temporary file goes with `file`
             throw;
@@ -127,7 +126,7 @@ void WriteFile(Run& run, const QString& path, const FileCard& generator, const L
         throw FileWriteError(LinkNotFollowed());
     if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FileWriteError(inPlace.errorString());
-    WriteLines(run, inPlace, generator, sums, facts);
+    WriteLines(run, inPlace, card, sums, facts);
     inPlace.close();
     if (inPlace.error() != QFileDevice::NoError)
         throw FileWriteError(inPlace.errorString());
@@ -233,8 +232,8 @@ void RunFiles(Run& run) {
             throw ExportInterrupted();
         if (!request.ticked[i])
             continue;
-        const FileCard* generator = kOutputFiles[i].card;
-        if (generator != nullptr) {
+        const FileCard* card = kOutputFiles[i].card;
+        if (card != nullptr) {
             const EntityClause& entities = request.entities.Clause();
             cds1.Close();
             LineSums sums;
@@ -242,12 +241,12 @@ void RunFiles(Run& run) {
             try {
                 if (!run.snapshot)
                     run.snapshot.emplace(run.connection);
-                cds1.CommandText = generator->buildSql(run.period, entities);
+                cds1.CommandText = card->buildSql(run.period, entities);
                 cds1.Open();
                 // After the lines, so that a table the file lacks is named as the lines statement finds it.
                 TSQLClientDataSet sumsData(&run.connection);
                 try {
-                    sums = ReadLineSums(*generator, sumsData, run.period, entities);
+                    sums = ReadLineSums(*card, sumsData, run.period, entities);
                 } catch (const CurrencyOverflow& overflow) {
                     // A sum out of range fails its file, as it would while the lines are written.
                     reason = ErrorMessageText(overflow.what());
@@ -263,7 +262,7 @@ void RunFiles(Run& run) {
             facts.step = i;
             try {
                 if (reason.isEmpty())
-                    WriteFile(run, path, *generator, sums, facts);
+                    WriteFile(run, path, *card, sums, facts);
             } catch (const ExportInterrupted&) {
                 // Not written: its name is cleared with those of the files the run did not reach.
                 result.written.pop_back();

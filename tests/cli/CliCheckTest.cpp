@@ -1,6 +1,7 @@
 // lrf-export's conferência: after a run (--conferencia) and of the files already in a folder (--conferir).
 #include "ExpenseFixture.h"
 #include "ExportFixture.h"
+#include "ExportTool.h"
 #include "ProcessState.h"
 
 #include <QProcess>
@@ -40,27 +41,6 @@ const std::string& RevenueIni() {
         return (folder / "Korv.ini").string();
     }();
     return ini;
-}
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-// A program that does not end within `seconds` is killed and gives exit code -1.
-Outcome RunExportTool(const std::vector<std::string>& arguments, int seconds = 600) {
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    QProcess process;
-    process.start(QStringLiteral(LRF_BIN_DIR "/lrf-export"), list);
-    if (!process.waitForFinished(seconds * 1000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
 }
 
 void Replace(const fs::path& path, const std::string& from, const std::string& to) {
@@ -502,17 +482,8 @@ TEST(CliCheckTest, ConferirAndConferenciaTogetherIsUsage) {
 // The sample installation, as korv-sample makes it.
 class CliSampleTest : public ::testing::TestWithParam<int> {};
 
-const std::string& SampleIni() {
-    static const std::string ini = [] {
-        const fs::path folder = ScratchPath("cli_check_sample");
-        fs::remove_all(folder);
-        QProcess sample;
-        sample.start(QStringLiteral(LRF_BIN_DIR "/korv-sample"),
-                     {QStringLiteral("--dir"), QString::fromStdString(folder.string())});
-        sample.waitForFinished(600000);
-        return (folder / "Korv.ini").string();
-    }();
-    return ini;
+std::string SampleIni() {
+    return (SampleInstallation("cli_check_sample") / "Korv.ini").string();
 }
 
 // The files equal the accounting, which holds what the court will point out: pendências, no error, 5.

@@ -1,6 +1,8 @@
 // lrf-export on fixture installations: what it prints and the exit code a script sees.
 #include "ExportFixture.h"
+#include "ExportTool.h"
 #include "FileSystemTraps.h"
+#include "RunLog.h"
 
 #include "database/Startup.h"
 
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <regex>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -365,24 +368,11 @@ TEST(CliOutputTest, WritesTheFilesIntoTheFolderGivenWithoutSeparator) {
               "9.7.2.1.01.00;300,00;\r\n9.7.2.1.02.00;-25,50;\r\n9.7....;0,00;\r\n9.7.2.1.03.00;0,00;\r\n");
 }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
+// The context line is checked on its own (ARunStartsWithItsContext); the run's lines follow it.
 Outcome RunProgram(const std::vector<std::string>& arguments) {
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    QProcess process;
-    process.start(QStringLiteral(LRF_BIN_DIR "/lrf-export"), list);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    std::string out = process.readAllStandardOutput().toStdString();
-    // The context line is checked on its own (ARunStartsWithItsContext); the run's lines follow it.
-    if (out.starts_with("Exporta\xC3\xA7\xC3\xA3o de "))
-        out.erase(0, out.find('\n') + 1);
-    return {process.exitCode(), out, process.readAllStandardError().toStdString()};
+    Outcome outcome = RunExportTool(arguments, 120);
+    outcome.out = RunLog(std::move(outcome.out));
+    return outcome;
 }
 
 const std::string kOneFailed = "ERRO NA CRIA\xC3\x87\xC3\x83O DO ARQUIVO: DED_ORCD.TXT !\n.: Finalizei :.\n"

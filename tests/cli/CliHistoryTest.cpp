@@ -1,6 +1,7 @@
 // The history of runs and the re-check of the bimesters already sent, on copies of the sample
 // installation: each test keeps its runs in a Pasta_Historico of its own.
 #include "ExportFixture.h"
+#include "ExportTool.h"
 #include "export/base/RecordConventions.h"
 
 #include <QProcess>
@@ -11,39 +12,6 @@ namespace fs = std::filesystem;
 namespace lrf::test {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-Outcome RunExportTool(const std::vector<std::string>& arguments) {
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    QProcess process;
-    process.start(QStringLiteral(LRF_BIN_DIR "/lrf-export"), list);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
-
-const fs::path& Sample() {
-    static const fs::path folder = [] {
-        const fs::path f = ScratchPath("cli_history_sample");
-        fs::remove_all(f);
-        QProcess sample;
-        sample.start(QStringLiteral(LRF_BIN_DIR "/korv-sample"),
-                     {QStringLiteral("--dir"), QString::fromStdString(f.string())});
-        sample.waitForFinished(600000);
-        return f;
-    }();
-    return folder;
-}
-
 // A copy of the sample of its own, keeping its runs in `history` (under the copy when relative).
 struct Installation {
     fs::path folder, ini, history;
@@ -52,7 +20,8 @@ struct Installation {
         folder = ScratchPath("cli_history") / name;
         fs::remove_all(folder);
         fs::create_directories(folder);
-        fs::copy(Sample() / "ARQ2024", folder / "ARQ2024", fs::copy_options::recursive);
+        fs::copy(SampleInstallation("cli_history_sample") / "ARQ2024", folder / "ARQ2024",
+                 fs::copy_options::recursive);
         history = folder / historyName;
         ini = folder / "Korv.ini";
         WriteBytes(ini, "[KORV]\r\nano=2024\r\nCaminho_Base_Dados=" + folder.string() +

@@ -1,6 +1,7 @@
 // lrf-export --relatorio: the conferência's report also saved, a PDF or the text form by the file's name,
 // put in place whole or not at all, by a real lrf-export on the sample installation and with no display.
 #include "ExportFixture.h"
+#include "ExportTool.h"
 #include "ReportFixture.h"
 
 #include <QProcess>
@@ -12,32 +13,28 @@ namespace fs = std::filesystem;
 namespace lrf::test {
 namespace {
 
+// Emptied once per test program.
 fs::path Root() {
-    return ScratchPath("cli_report");
-}
-
-const std::string& SampleIni() {
-    static const std::string ini = [] {
-        const fs::path folder = ScratchPath("cli_report_sample");
+    static const fs::path root = [] {
+        const fs::path folder = ScratchPath("cli_report");
         fs::remove_all(folder);
-        fs::remove_all(Root());
-        fs::create_directories(Root());
-        QProcess sample;
-        sample.start(QStringLiteral(LRF_BIN_DIR "/korv-sample"),
-                     {QStringLiteral("--dir"), QString::fromStdString(folder.string())});
-        sample.waitForFinished(600000);
-        return (folder / "Korv.ini").string();
+        fs::create_directories(folder);
+        return folder;
     }();
-    return ini;
+    return root;
 }
 
-struct Outcome {
+std::string SampleIni() {
+    return (SampleInstallation("cli_report_sample") / "Korv.ini").string();
+}
+
+struct ReportOutcome {
     int exitCode = -1;
     QString out, err;
 };
 
 // Without a display of any kind: a PDF must not need one.
-Outcome RunExportTool(const QStringList& arguments) {
+ReportOutcome RunWithoutDisplay(const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
@@ -71,7 +68,7 @@ QStringList Options(const fs::path& folder, const QString& mode = {}) {
 const fs::path& ExportedFolder() {
     static const fs::path folder = [] {
         const fs::path out = Root() / "exported";
-        const Outcome run = RunExportTool(Options(out));
+        const ReportOutcome run = RunWithoutDisplay(Options(out));
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         return out;
     }();
@@ -108,7 +105,8 @@ TEST_P(CliReportFileTest, SavesWhatItPrinted) {
     fs::remove_all(reports);
     fs::create_directories(reports);
     const fs::path target = reports / c.fileName;
-    const Outcome run = RunExportTool(Options(folder, mode) << QStringLiteral("--relatorio") << Text(target));
+    const ReportOutcome run =
+        RunWithoutDisplay(Options(folder, mode) << QStringLiteral("--relatorio") << Text(target));
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 4 || run.exitCode == 5) << run.exitCode;
     EXPECT_EQ(run.err.indexOf(QStringLiteral("relatório")), -1) << run.err.toStdString();
     const QString printed = PrintedReport(run.out);
@@ -155,11 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A folder that does not exist: the report is told not saved and why, nothing is left, and the
 // conferência keeps its exit code unless it found nothing, when the missing report makes it 2.
 TEST(CliReportFileTest, MissingFolderSaysWhyAndLeavesNothing) {
-    const Outcome plain = RunExportTool(Options(ExportedFolder(), QStringLiteral("--conferir")));
+    const ReportOutcome plain = RunWithoutDisplay(Options(ExportedFolder(), QStringLiteral("--conferir")));
     for (const char* name : {"r.pdf", "r.txt"}) {
         const fs::path missing = Root() / "missing" / name;
-        const Outcome run = RunExportTool(Options(ExportedFolder(), QStringLiteral("--conferir"))
-                                          << QStringLiteral("--relatorio") << Text(missing));
+        const ReportOutcome run = RunWithoutDisplay(Options(ExportedFolder(), QStringLiteral("--conferir"))
+                                                    << QStringLiteral("--relatorio") << Text(missing));
         EXPECT_EQ(run.exitCode, plain.exitCode == 0 ? 2 : plain.exitCode) << name;
         EXPECT_TRUE(run.err.contains(QStringLiteral("lrf-export: não foi possível gravar o relatório em ") +
                                      Text(missing) + QStringLiteral(": ")))
@@ -177,7 +175,7 @@ TEST_P(CliReportUsageTest, NeedsAConferencia) {
     QStringList arguments;
     for (const char* argument : GetParam())
         arguments << QString::fromUtf8(argument);
-    const Outcome run = RunExportTool(arguments << QStringLiteral("--relatorio") << Text(target));
+    const ReportOutcome run = RunWithoutDisplay(arguments << QStringLiteral("--relatorio") << Text(target));
     EXPECT_EQ(run.exitCode, 64);
     EXPECT_TRUE(run.err.contains(QStringLiteral(
         "lrf-export: --relatorio grava o relatório da conferência: use-o com --conferencia ou --conferir\n")))
