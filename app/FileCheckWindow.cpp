@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -53,6 +54,15 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
     resize(900, 640);
     auto* layout = new QVBoxLayout(this);
 
+    // What was judged, above the judgement: the bimester and its months, the year, the database, the
+    // entities, as the report's first page says them.
+    lblCabecalho = new QLabel(this);
+    lblCabecalho->setObjectName(u"lblCabecalho"_s);
+    lblCabecalho->setWordWrap(true);
+    lblCabecalho->setTextFormat(Qt::RichText);
+    lblCabecalho->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(lblCabecalho);
+
     lblVeredito = new QLabel(this);
     lblVeredito->setObjectName(u"lblVeredito"_s);
     lblVeredito->setWordWrap(true);
@@ -70,7 +80,8 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
     tabArquivos->setObjectName(u"tabArquivos"_s);
     tabArquivos->setRootIsDecorated(false);
     tabArquivos->setHeaderLabels({u"Arquivo"_s, u"Linhas"_s, u"Conferido"_s, u"No arquivo"_s,
-                                  u"Na contabilidade"_s, u"Erros"_s, u"Pend."_s, u"Obs."_s, u"Situação"_s});
+                                  u"Na contabilidade"_s, u"Erros"_s, u"Pend."_s, u"Obs."_s, u"Situação"_s,
+                                  u"Bytes"_s, u"SHA-256"_s});
     tabArquivos->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabArquivos->setAccessibleName(u"Arquivos conferidos"_s);
     arvDetalhes = new QTreeWidget(splitter);
@@ -79,6 +90,10 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
     arvDetalhes->setWordWrap(true);
     arvDetalhes->setUniformRowHeights(false);
     arvDetalhes->setTextElideMode(Qt::ElideNone);
+    // The one column as wide as the tree, so that a long line wraps inside it instead of running past.
+    arvDetalhes->header()->setStretchLastSection(true);
+    arvDetalhes->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    arvDetalhes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     arvDetalhes->setAccessibleName(u"O que corrigir e verificações"_s);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
@@ -111,7 +126,10 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
 
 void TFrmConferencia::ShowReport(const CheckReport& report) {
     report_ = report;
-    savePath_ = QDir(report.folderText).filePath(report.saveFileName);
+    // The output folder holds only the files to send: the report is offered in the user's documents.
+    savePath_ = QDir(ReportFolder()).filePath(report.saveFileName);
+    lblCabecalho->setText(u"<b>%1</b><br>%2"_s.arg(
+        report.title.toHtmlEscaped(), report.heading.join(u'\n').toHtmlEscaped().replace(u'\n', u"<br>"_s)));
     lblVeredito->setText(report.VerdictText());
     QPalette palette = lblVeredito->palette();
     palette.setColor(QPalette::WindowText, VerdictColor(report.Result()));
@@ -134,7 +152,7 @@ void TFrmConferencia::FillFiles() {
         return list;
     };
     const auto align = [](QTreeWidgetItem* item) {
-        for (const int c : {1, 3, 4, 5, 6, 7})
+        for (const int c : {1, 3, 4, 5, 6, 7, 9})
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     };
     std::array<int, kKindCount> withoutFile{};
@@ -146,7 +164,9 @@ void TFrmConferencia::FillFiles() {
             Item(tabArquivos,
                  QStringList{file.fileName, file.present ? QString::number(file.lines) : u"-"_s, file.checked,
                              AmountText(file.fileAmount), AmountText(file.databaseAmount)} +
-                     counts(file.counts) + QStringList{FileStatusWord(file)});
+                     counts(file.counts) +
+                     QStringList{FileStatusWord(file), file.size ? QString::number(*file.size) : u"-"_s,
+                                 file.sha256.isEmpty() ? u"-"_s : file.sha256});
         item->setForeground(8, LevelColor(file.Level()));
         align(item);
     }
@@ -216,7 +236,12 @@ void TFrmConferencia::FillDetails() {
 }
 
 QString TFrmConferencia::PdfPath() const {
-    return QDir(report_.folderText).filePath(PdfFileName(report_));
+    return QDir(ReportFolder()).filePath(PdfFileName(report_));
+}
+
+QString TFrmConferencia::ReportFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 void TFrmConferencia::btnImprimirClick() {

@@ -6,8 +6,10 @@
 #include "app/FileCheckWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTreeWidget>
 
 Q_DECLARE_METATYPE(lrf::CheckReport)
@@ -154,8 +156,21 @@ private slots:
         Show(lrf::test::HandMadeReport());
         QCOMPARE(Find<QPushButton>("btnSalvarPdf")->text(), QStringLiteral("Salvar PDF..."));
         QCOMPARE(Find<QPushButton>("btnImprimir")->text(), QStringLiteral("Imprimir..."));
-        QCOMPARE(window_->PdfPath(), QStringLiteral("/tmp/LRF/Conferencia_2024_2bim.pdf"));
-        QCOMPARE(window_->SavePath(), QStringLiteral("/tmp/LRF/Conferencia_2024_2bim.txt"));
+        // In the user's documents, never beside the files to send.
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(window_->PdfPath(), documents.filePath(QStringLiteral("Conferencia_2024_2bim.pdf")));
+        QCOMPARE(window_->SavePath(), documents.filePath(QStringLiteral("Conferencia_2024_2bim.txt")));
+        QVERIFY(!window_->PdfPath().startsWith(QStringLiteral("/tmp/LRF/")));
+    }
+
+    // The header of the report above the verdict: what was judged is read without opening anything.
+    void showsWhatWasJudged() {
+        Show(lrf::test::HandMadeReport());
+        const QString header = Find<QLabel>("lblCabecalho")->text();
+        for (const char* part : {"Bimestre: 2º (março e abril)", "Exercício: 2024",
+                                 "Banco de dados: /dados/ARQ2024/KORV2024.FDB", "Entidades: "})
+            QVERIFY2(header.contains(QString::fromUtf8(part)), qPrintable(header));
+        QVERIFY(Find<QLabel>("lblCabecalho")->y() < Find<QLabel>("lblVeredito")->y());
     }
 };
 
