@@ -135,8 +135,8 @@ QString CheckReport::VerdictText() const {
                 resend.size() == 1
                     ? u"o %1 bimestre, já enviado, mudou na contabilidade: reenvie-o ao TCE (retificação)"_s
                           .arg(names.front())
-                    : u"os bimestres %1, já enviados, mudaram na contabilidade: reenvie-os ao TCE (retificação)"_s
-                          .arg(names.join(u", "_s));
+                    : u"os bimestres %1 e %2, já enviados, mudaram na contabilidade: reenvie-os ao TCE "
+                      u"(retificação)"_s.arg(names.mid(0, names.size() - 1).join(u", "_s), names.back());
         }
         if (ownPendings == 0 && !resendText.isEmpty())
             return u"Os arquivos deste bimestre podem ser enviados; mas "_s + resendText + u'.';

@@ -650,6 +650,59 @@ INSTANTIATE_TEST_SUITE_P(
                   "REC_ORCD.TXT"}),
     [](const ::testing::TestParamInfo<CheckCase>& testCase) { return std::string(testCase.param.name); });
 
+// The verdict says which bimesters already sent to resend, and whether this one may go.
+struct VerdictCase {
+    const char* name;
+    std::vector<int> resend; // each with one changed line
+    bool ownPending;         // a pendência of this bimester, from one cause
+    const char* verdict;
+};
+
+class VerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(VerdictTest, SaysWhatToSendAndWhatToResend) {
+    using namespace Qt::StringLiterals;
+    const VerdictCase& c = GetParam();
+    CheckReport report;
+    report.files.emplace_back();
+    report.resend = c.resend;
+    for (std::size_t k = 0; k < c.resend.size(); ++k) {
+        report.findings.push_back({"R01", CheckKind::Pending, {}, u"linha que mudou"_s, {}, {1}});
+        report.causes.push_back({1, {}, u"linha que mudou"_s, u"reenvie"_s, {}, {"R01"}, {}});
+    }
+    if (c.ownPending) {
+        report.findings.push_back({"W10", CheckKind::Pending, u"DED_RZDA.TXT"_s, u"dedução"_s, {}, {2}});
+        report.causes.push_back({2, {}, u"dedução"_s, u"nos lançamentos"_s, {}, {"W10"}, {}});
+    }
+    EXPECT_EQ(report.Result(), Verdict::Pending);
+    EXPECT_EQ(report.VerdictText().toStdString(), c.verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, VerdictTest,
+    ::testing::Values(
+        VerdictCase{"OnlyAnEarlierBimester",
+                    {1},
+                    false,
+                    "Os arquivos deste bimestre podem ser enviados; mas o 1º bimestre, já enviado, mudou na "
+                    "contabilidade: reenvie-o ao TCE (retificação)."},
+        VerdictCase{
+            "TwoEarlierAndThisOne",
+            {1, 2},
+            true,
+            "Os arquivos conferem com a contabilidade, mas ela tem 1 pendência(s) que o TCE deve apontar "
+            "(1 causa(s) a corrigir, em O que corrigir): corrija-as e exporte de novo antes de enviar; e "
+            "os bimestres 1º e 2º, já enviados, mudaram na contabilidade: reenvie-os ao TCE "
+            "(retificação)."},
+        VerdictCase{
+            "OnlyThisOne",
+            {},
+            true,
+            "Os arquivos conferem com a contabilidade, mas ela tem 1 pendência(s) que o TCE deve apontar "
+            "(1 causa(s) a corrigir, em O que corrigir): corrija-as e exporte de novo antes de "
+            "enviar."}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // The consistent data written to `folder`/KORV.FDB and exported, all files ticked, to `folder`/out.
 struct ConsistentRun {
     explicit ConsistentRun(const std::string& name, bool checkFiles) : folder(ScratchPath(name)) {
