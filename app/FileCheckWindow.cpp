@@ -13,8 +13,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -41,6 +43,25 @@ QTreeWidgetItem* Item(QTreeWidget* tree, const QStringList& texts) {
         item->setToolTip(c, texts[c]);
     return item;
 }
+
+// A row as tall as its text wrapped in the column's width: the view asks for a row's height without
+// saying the width, and a text measured on one line is then cut with "...".
+class WrappingRows : public QStyledItemDelegate {
+public:
+    explicit WrappingRows(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        int depth = view_->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            ++depth;
+        QStyleOptionViewItem wrapped = option;
+        wrapped.rect =
+            QRect(0, 0, std::max(view_->columnWidth(index.column()) - view_->indentation() * depth, 80), 1);
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+private:
+    QTreeView* view_;
+};
 
 QString Id(std::string_view id) {
     return QString::fromLatin1(id.data(), static_cast<qsizetype>(id.size()));
@@ -83,6 +104,8 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
                                   u"Na contabilidade"_s, u"Erros"_s, u"Pend."_s, u"Obs."_s, u"Situação"_s,
                                   u"Bytes"_s, u"SHA-256"_s});
     tabArquivos->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every column as wide as its text, the checksum whole: the table scrolls sideways instead.
+    tabArquivos->header()->setStretchLastSection(false);
     tabArquivos->setAccessibleName(u"Arquivos conferidos"_s);
     arvDetalhes = new QTreeWidget(splitter);
     arvDetalhes->setObjectName(u"arvDetalhes"_s);
@@ -94,6 +117,9 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
     arvDetalhes->header()->setStretchLastSection(true);
     arvDetalhes->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     arvDetalhes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    arvDetalhes->setItemDelegate(new WrappingRows(arvDetalhes));
+    // A wider or narrower window wraps the rows again.
+    connect(arvDetalhes->header(), &QHeaderView::sectionResized, arvDetalhes, &QTreeView::doItemsLayout);
     arvDetalhes->setAccessibleName(u"O que corrigir e verificações"_s);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
@@ -183,7 +209,8 @@ void TFrmConferencia::FillFiles() {
     // Every file's row in sight, the tree below taking the rest.
     const int rows = tabArquivos->topLevelItemCount();
     const int tableHeight = tabArquivos->header()->sizeHint().height() +
-                            rows * tabArquivos->sizeHintForRow(0) + 2 * tabArquivos->frameWidth() + 4;
+                            rows * tabArquivos->sizeHintForRow(0) + 2 * tabArquivos->frameWidth() + 4 +
+                            tabArquivos->horizontalScrollBar()->sizeHint().height();
     const int whole = std::max(splitter_->height(), 460);
     splitter_->setSizes({tableHeight, std::max(whole - tableHeight, 120)});
 }
