@@ -120,6 +120,13 @@ private slots:
         QCOMPARE(w01->child(0)->text(0), lrf::FindingLine(report.findings.front()));
         QVERIFY(w01->child(0)->text(0).contains(longText));
         QCOMPARE(w01->child(0)->child(0)->text(0), QStringLiteral("ficha 203"));
+        // The long line wraps within the tree's width, read whole without its tooltip.
+        const QRect row = details->visualItemRect(w01->child(0));
+        QVERIFY2(row.height() >= 4 * details->fontMetrics().height(),
+                 qPrintable(QString::number(row.height())));
+        QVERIFY(row.right() <= details->viewport()->width());
+        QCOMPARE(files->topLevelItem(0)->text(10),
+                 QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"));
 
         QCOMPARE(files->topLevelItemCount(), 3);
         QCOMPARE(files->topLevelItem(1)->text(0), QStringLiteral("DES_RZDA.TXT"));
