@@ -193,15 +193,18 @@ void ReadFundeb(CheckContext& context, TCRSQLConnection& connection) {
             byMonth[{f.entity, f.deductionCode, f.month}] = &f;
         }
         EachRow(connection,
-                Join({"SELECT E.EMPRESA, E.CODRE, E.FICHA, CAST(R.DTLAN AS VARCHAR(10)) AS DATA, R.VAREC "
+                // The day by its parts, whether the installation keeps a date or a date and time.
+                Join({"SELECT E.EMPRESA, E.CODRE, E.FICHA, EXTRACT(YEAR FROM R.DTLAN) AS ANO, EXTRACT(MONTH "
+                      "FROM R.DTLAN) AS MES, EXTRACT(DAY FROM R.DTLAN) AS DIA, R.VAREC "
                       "FROM RECEIT R INNER JOIN RECDIS E ON E.FICHA=R.FICHA WHERE R.DTLAN>='",
                       texts.month1Start, "' AND R.DTLAN<='", texts.month2End, "' AND E.CODRE IN (", in, ")",
                       clause, " ORDER BY E.CODRE, R.DTLAN, E.FICHA"}),
                 [&](const TSQLClientDataSet& row) {
                     const std::string code = row.FieldByName("CODRE").AsString();
                     const std::string written = RevenueCodeText(code);
-                    const QDate day = QDate::fromString(
-                        QString::fromStdString(row.FieldByName("DATA").AsString()), Qt::ISODate);
+                    const QDate day(static_cast<int>(row.FieldByName("ANO").AsInteger()),
+                                    static_cast<int>(row.FieldByName("MES").AsInteger()),
+                                    static_cast<int>(row.FieldByName("DIA").AsInteger()));
                     const std::size_t m = day.month() == monthOf[0] ? 0 : 1;
                     const auto it = byMonth.find({row.FieldByName("EMPRESA").AsString(), written, m});
                     if (it == byMonth.end())

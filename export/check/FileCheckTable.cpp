@@ -561,6 +561,8 @@ void FundebShares(const CheckContext& c, CheckOutput& out) {
 }
 
 void FundebMonths(const CheckContext& c, CheckOutput& out) {
+    if (!c.figures.fundebFailure.isEmpty())
+        out.notes << u"o banco não deu as receitas do FUNDEB de cada mês (veja W10)"_s;
     if (c.figures.fundebGaps.empty())
         return;
     Rows rows;

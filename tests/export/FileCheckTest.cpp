@@ -570,6 +570,29 @@ INSTANTIATE_TEST_SUITE_P(
             "        receita 1.7.2.1.01.00: lançamento de 09/04/2024 na ficha 3: 100,00\n"
             "        dedução 9.7.2.1.01.00: lançamento de 09/04/2024 na ficha 2: 20,00\n"
             "        dedução 9.7.2.1.01.00: lançamento de 20/04/2024 na ficha 2: 5,00"},
+        // Postings kept with their time of day: the month's postings are still listed under the cause.
+        CheckCase{"W10DatesWithTime",
+                  {"ALTER TABLE RECEIT ALTER DTLAN TYPE TIMESTAMP",
+                   "INSERT INTO RECEIT VALUES (2, -5, '2024-04-20 10:30:00')"},
+                  nullptr,
+                  {"W10"},
+                  "DED_RZDA.TXT",
+                  "        dedução 9.7.2.1.01.00: lançamento de 20/04/2024 na ficha 2: 5,00"},
+        // Dates kept as text, whose month the database cannot take: the check says it was not made, and
+        // why, instead of OK.
+        CheckCase{"W10DatesAsText",
+                  {"ALTER TABLE RECEIT ALTER DTLAN TYPE VARCHAR(30)"},
+                  nullptr,
+                  {},
+                  "",
+                  "W11 -              Receitas que formam o FUNDEB lançadas em todos os meses do bimestre\n"
+                  "    o banco não deu as receitas do FUNDEB de cada mês (veja W10)",
+                  "W10 -              Dedução para o FUNDEB de cada receita que o forma, na proporção da "
+                  "lei, mês a "
+                  "mês\n"
+                  "    o banco não deu as receitas e as deduções do FUNDEB de cada mês: Dynamic SQL Error "
+                  "-SQL error "
+                  "code = -105 -Specified EXTRACT part does not exist in input datatype"},
         // Each of three receipts deducted at 20% rounded to the cent: 6,00 of 30,03 is within the rounding
         // of three postings (a cent and a half); 5,98 in one posting is not.
         CheckCase{"W10WithinRounding",
