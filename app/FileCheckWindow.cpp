@@ -13,7 +13,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -41,6 +44,25 @@ QTreeWidgetItem* Item(QTreeWidget* tree, const QStringList& texts) {
     return item;
 }
 
+// A row as tall as its text wrapped in the column's width: the view asks for a row's height without
+// saying the width, and a text measured on one line is then cut with "...".
+class WrappingRows : public QStyledItemDelegate {
+public:
+    explicit WrappingRows(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        int depth = view_->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            ++depth;
+        QStyleOptionViewItem wrapped = option;
+        wrapped.rect =
+            QRect(0, 0, std::max(view_->columnWidth(index.column()) - view_->indentation() * depth, 80), 1);
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+private:
+    QTreeView* view_;
+};
+
 QString Id(std::string_view id) {
     return QString::fromLatin1(id.data(), static_cast<qsizetype>(id.size()));
 }
@@ -52,6 +74,15 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
     setWindowTitle(kWindowTitle);
     resize(900, 640);
     auto* layout = new QVBoxLayout(this);
+
+    // What was judged, above the judgement: the bimester and its months, the year, the database, the
+    // entities, as the report's first page says them.
+    lblCabecalho = new QLabel(this);
+    lblCabecalho->setObjectName(u"lblCabecalho"_s);
+    lblCabecalho->setWordWrap(true);
+    lblCabecalho->setTextFormat(Qt::RichText);
+    lblCabecalho->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(lblCabecalho);
 
     lblVeredito = new QLabel(this);
     lblVeredito->setObjectName(u"lblVeredito"_s);
@@ -70,8 +101,11 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
     tabArquivos->setObjectName(u"tabArquivos"_s);
     tabArquivos->setRootIsDecorated(false);
     tabArquivos->setHeaderLabels({u"Arquivo"_s, u"Linhas"_s, u"Conferido"_s, u"No arquivo"_s,
-                                  u"Na contabilidade"_s, u"Erros"_s, u"Pend."_s, u"Obs."_s, u"Situação"_s});
+                                  u"Na contabilidade"_s, u"Erros"_s, u"Pend."_s, u"Obs."_s, u"Situação"_s,
+                                  u"Bytes"_s, u"SHA-256"_s});
     tabArquivos->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every column as wide as its text, the checksum whole: the table scrolls sideways instead.
+    tabArquivos->header()->setStretchLastSection(false);
     tabArquivos->setAccessibleName(u"Arquivos conferidos"_s);
     arvDetalhes = new QTreeWidget(splitter);
     arvDetalhes->setObjectName(u"arvDetalhes"_s);
@@ -79,6 +113,13 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
     arvDetalhes->setWordWrap(true);
     arvDetalhes->setUniformRowHeights(false);
     arvDetalhes->setTextElideMode(Qt::ElideNone);
+    // The one column as wide as the tree, so that a long line wraps inside it instead of running past.
+    arvDetalhes->header()->setStretchLastSection(true);
+    arvDetalhes->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    arvDetalhes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    arvDetalhes->setItemDelegate(new WrappingRows(arvDetalhes));
+    // A wider or narrower window wraps the rows again.
+    connect(arvDetalhes->header(), &QHeaderView::sectionResized, arvDetalhes, &QTreeView::doItemsLayout);
     arvDetalhes->setAccessibleName(u"O que corrigir e verificações"_s);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
@@ -111,7 +152,10 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
 
 void TFrmConferencia::ShowReport(const CheckReport& report) {
     report_ = report;
-    savePath_ = QDir(report.folderText).filePath(report.saveFileName);
+    // The output folder holds only the files to send: the report is offered in the user's documents.
+    savePath_ = QDir(ReportFolder()).filePath(report.saveFileName);
+    lblCabecalho->setText(u"<b>%1</b><br>%2"_s.arg(
+        report.title.toHtmlEscaped(), report.heading.join(u'\n').toHtmlEscaped().replace(u'\n', u"<br>"_s)));
     lblVeredito->setText(report.VerdictText());
     QPalette palette = lblVeredito->palette();
     palette.setColor(QPalette::WindowText, VerdictColor(report.Result()));
@@ -134,7 +178,7 @@ void TFrmConferencia::FillFiles() {
         return list;
     };
     const auto align = [](QTreeWidgetItem* item) {
-        for (const int c : {1, 3, 4, 5, 6, 7})
+        for (const int c : {1, 3, 4, 5, 6, 7, 9})
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     };
     std::array<int, kKindCount> withoutFile{};
@@ -146,7 +190,9 @@ void TFrmConferencia::FillFiles() {
             Item(tabArquivos,
                  QStringList{file.fileName, file.present ? QString::number(file.lines) : u"-"_s, file.checked,
                              AmountText(file.fileAmount), AmountText(file.databaseAmount)} +
-                     counts(file.counts) + QStringList{FileStatusWord(file)});
+                     counts(file.counts) +
+                     QStringList{FileStatusWord(file), file.size ? QString::number(*file.size) : u"-"_s,
+                                 file.sha256.isEmpty() ? u"-"_s : file.sha256});
         item->setForeground(8, LevelColor(file.Level()));
         align(item);
     }
@@ -163,7 +209,8 @@ void TFrmConferencia::FillFiles() {
     // Every file's row in sight, the tree below taking the rest.
     const int rows = tabArquivos->topLevelItemCount();
     const int tableHeight = tabArquivos->header()->sizeHint().height() +
-                            rows * tabArquivos->sizeHintForRow(0) + 2 * tabArquivos->frameWidth() + 4;
+                            rows * tabArquivos->sizeHintForRow(0) + 2 * tabArquivos->frameWidth() + 4 +
+                            tabArquivos->horizontalScrollBar()->sizeHint().height();
     const int whole = std::max(splitter_->height(), 460);
     splitter_->setSizes({tableHeight, std::max(whole - tableHeight, 120)});
 }
@@ -216,7 +263,12 @@ void TFrmConferencia::FillDetails() {
 }
 
 QString TFrmConferencia::PdfPath() const {
-    return QDir(report_.folderText).filePath(PdfFileName(report_));
+    return QDir(ReportFolder()).filePath(PdfFileName(report_));
+}
+
+QString TFrmConferencia::ReportFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 void TFrmConferencia::btnImprimirClick() {

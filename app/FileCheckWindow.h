@@ -19,6 +19,7 @@ public:
     explicit TFrmConferencia(QWidget* parent = nullptr);
     void ShowReport(const CheckReport& report);
 
+    QLabel* lblCabecalho;
     QLabel* lblVeredito;
     QLabel* lblContagem;
     QTreeWidget* tabArquivos;
@@ -31,8 +32,9 @@ public:
     void btnImprimirClick();
     void btnSalvarPdfClick();
     void btnSalvarClick();
-    // Where "Salvar..." offers to save: the checked folder, a name with the year and the bimester; "Salvar
-    // PDF..." offers the same name ending in .pdf.
+    // Where "Salvar..." offers to save: the user's documents folder, a name with the year and the
+    // bimester; "Salvar PDF..." offers the same name ending in .pdf.
+    static QString ReportFolder();
     QString SavePath() const { return savePath_; }
     QString PdfPath() const;
     // What "Salvar..." writes.

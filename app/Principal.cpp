@@ -412,6 +412,10 @@ void TFrmPrincipalLRF::RunEnded(const JobOutcome& outcome) {
                             .arg(report.Errors())
                             .arg(report.Pendings())
                             .arg(report.Observations()));
+    // The log ends with the conferência's word on the run, after the files' own lines.
+    if (runSink_ && report.Result() != Verdict::NothingChecked)
+        runSink_->AppendLog(QStringLiteral("Conferência: ") + report.VerdictText() + QStringLiteral(" (") +
+                            report.CountsText().simplified() + u')');
     // What must be mended before sending is shown without being asked for.
     if (report.Result() == Verdict::NotSendable || report.Result() == Verdict::Pending)
         ShowReport(report);

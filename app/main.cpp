@@ -9,6 +9,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    lrf::KeepQtNoticesFromUser();
     lrf::TerminationSignals terminationSignals; // before the application object starts any thread
     QApplication application(argc, argv);
     lrf::LoadQtTranslations(application);

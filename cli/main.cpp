@@ -39,6 +39,7 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    lrf::KeepQtNoticesFromUser();
     const lrf::TerminationSignals terminationSignals; // before the application object starts any thread
     const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
     lrf::LoadQtTranslations(*application);

@@ -233,6 +233,10 @@ void Document::FileTable() {
     row(QStringList{u"Total"_s, {}, {}, {}, {}} +
             counts({report_.Errors(), report_.Pendings(), report_.Observations()}),
         true, Qt::black, Mm(1), false);
+    // A line each, in a font that keeps the whole checksum on it.
+    Section(kFileIdentityHeading);
+    for (const FileSummary& file : report_.files)
+        Paragraph(FileIdentityLine(file), ReportFont(7.5), Mm(2), Mm(0.6));
 }
 
 void Document::Details() {
@@ -265,7 +269,8 @@ void Document::Signatures() {
     const QString rule(48, u'_');
     const QString lines = u"Contador responsável: "_s + rule + QChar::LineSeparator + QChar::LineSeparator +
                           u"CRC: "_s + rule + QChar::LineSeparator + QChar::LineSeparator +
-                          u"Assinatura: "_s + rule;
+                          u"Assinatura: "_s + rule + QChar::LineSeparator + QChar::LineSeparator +
+                          u"Local e data: "_s + rule;
     Block& block = Paragraph(lines, ReportFont(10), 0, Mm(14));
     block.keepWhole = true;
 }

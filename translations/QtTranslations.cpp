@@ -4,6 +4,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace lrf {
 
@@ -21,6 +25,18 @@ QTranslator* LoadQtTranslations(QCoreApplication& application) {
     // "plain text document"). The program's own figures follow QLocale::system(), which this leaves alone.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     return translator;
+}
+
+void KeepQtNoticesFromUser() {
+    // The programs write their own messages themselves; every message through Qt's handler is Qt's. Only
+    // a fatal one is still said, as the program then ends.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtFatalMsg)
+            return;
+        std::fputs(message.toLocal8Bit().constData(), stderr);
+        std::fputc('\n', stderr);
+        std::abort();
+    });
 }
 
 } // namespace lrf

@@ -10,4 +10,9 @@ namespace lrf {
 // they are not on this machine (the texts then stay in English).
 QTranslator* LoadQtTranslations(QCoreApplication& application);
 
+// Qt's own notices ("QStandardPaths: XDG_RUNTIME_DIR not set...", font and platform warnings) are in
+// English and about Qt, not about the run: kept from the terminal and from a cron mail. Called before the
+// application object, which gives some of them.
+void KeepQtNoticesFromUser();
+
 } // namespace lrf

@@ -12,10 +12,14 @@ EntitySelection::EntitySelection(EntityList list, std::vector<Entity> ticked)
     : list_(std::move(list)), ticked_(std::move(ticked)), clause_(ticked_) {}
 
 QString EntitySelection::Text() const {
+    // None ticked reads every entity: they are named all the same, so that a page says whom it is about.
+    const std::vector<Entity>& named = ticked_.empty() ? list_.entities : ticked_;
     QStringList lines;
-    for (const Entity& entity : ticked_)
+    for (const Entity& entity : named)
         lines << QString::fromStdString(EntityLine(entity, list_.codeWidth));
-    return lines.isEmpty() ? u"nenhuma marcada (todas)"_s : lines.join(u", "_s);
+    if (!ticked_.empty())
+        return lines.join(u", "_s);
+    return lines.isEmpty() ? u"nenhuma marcada (todas)"_s : u"todas: "_s + lines.join(u", "_s);
 }
 
 QString EntitySelection::Codes() const {

@@ -19,8 +19,8 @@ public:
     const std::vector<Entity>& Ticked() const { return ticked_; }
     const EntityClause& Clause() const { return clause_; }
 
-    // "nenhuma marcada (todas)", or the ticked lines with code and name: the run's context line and the
-    // conferência's header say it in the same words.
+    // The ticked lines with code and name, or with none ticked "todas: " and every line of the list: the
+    // run's context line and the conferência's header say it in the same words.
     QString Text() const;
     // The ticked entities' codes as the list shows them, "001,003": what tells one selection from another
     // in the history, whatever their names become.

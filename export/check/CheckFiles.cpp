@@ -29,6 +29,10 @@ FileSummary Summary(const CheckContext& context, FileIndex file) {
     summary.present = disk.present;
     summary.lines = disk.lineCount;
     summary.checked = QString::fromUtf8(layout.checked);
+    if (disk.present && disk.notRead.isEmpty()) {
+        summary.size = disk.size;
+        summary.sha256 = QString::fromLatin1(disk.sha256.toHex());
+    }
     if (disk.Usable()) {
         std::int64_t cents = 0;
         for (const LineOnDisk& line : disk.lines)
@@ -174,6 +178,9 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
         for (const QString& note : output.notes)
             report.notes.push_back({definition.id, note});
     }
+    for (const EarlierBimester& earlier : context.earlier)
+        if (std::ranges::any_of(earlier.files, [](const EarlierFile& file) { return !file.changes.empty(); }))
+            report.resend.push_back(earlier.bimester);
     LinkCauses(context.causes, report.findings);
     report.causes = std::move(context.causes);
     for (std::size_t f = 0; f < kFileCount; ++f) {

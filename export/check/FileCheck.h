@@ -81,6 +81,9 @@ struct FileSummary {
     std::optional<Currency> fileAmount, databaseAmount;
     std::array<int, kKindCount> counts{}; // findings of this file by kind
     bool notRead = false;
+    // What ties the signed report to the bytes sent: known when the file was read whole.
+    std::optional<qint64> size;
+    QString sha256;                         // in hexadecimal
     std::optional<CheckKind> Level() const; // the gravest kind found; none: OK
 };
 
@@ -119,7 +122,8 @@ struct CheckReport {
     std::vector<CheckSummary> checks; // every check, in the table's order
     std::vector<CheckFinding> findings;
     std::vector<CheckNote> notes;
-    QStringList notRead; // wanted files not read whole
+    QStringList notRead;     // wanted files not read whole
+    std::vector<int> resend; // bimesters already sent that changed since: each wants a retificação
 
     int Count(CheckKind kind) const;
     int Errors() const { return Count(CheckKind::Error); }
@@ -138,6 +142,10 @@ struct CheckReport {
 QString CauseLine(const CheckCause& cause);
 QString FindingLine(const CheckFinding& finding);
 QString FileStatusWord(const FileSummary& file); // "OK", or the gravest kind found
+// "REC_ORCD.TXT: 1.234 bytes, SHA-256 0a1b...", or why the file has no such line.
+QString FileIdentityLine(const FileSummary& file);
+// The heading of those lines, in every form of the report.
+inline const QString kFileIdentityHeading = QStringLiteral("Identificação dos arquivos (tamanho e SHA-256)");
 
 namespace check {
 QString MoneyDisplay(Currency value); // 1.234,56: rounded to the cent, as every form of the report shows it

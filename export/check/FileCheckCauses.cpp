@@ -25,6 +25,9 @@ std::string ItemCause(const std::string& entity, const std::string& item) {
 std::string CommitmentCause(const std::string& entity, const std::string& number) {
     return "empenho:" + entity + ":" + number;
 }
+std::string SentChangeCause(int bimester, FileIndex file, const std::string& key) {
+    return "enviado:" + std::to_string(bimester) + ":" + std::to_string(static_cast<int>(file)) + ":" + key;
+}
 std::string DeductionCause(const std::string& code, std::size_t month) {
     return "deducao:" + code + ":" + std::to_string(month);
 }
@@ -210,19 +213,20 @@ std::vector<DeductionExcess> DeductionExcesses(const CheckContext& context) {
     return excesses;
 }
 
-namespace {
-
-struct Found {
-    std::string key;
-    CheckCause cause;
-};
-
 QString EntityText(const CheckContext& context, const std::string& entity) {
     const auto code = ParseWholeNumber<std::int64_t>(entity);
     if (!code)
         return u"entidade %1"_s.arg(QString::fromStdString(entity));
     return context.request.entities.LineOf(*code);
 }
+
+namespace {
+
+struct Found {
+    std::string key;
+    CheckCause cause;
+    bool first = false; // before the others of its level: a bimester the court already holds
+};
 
 QString Missing(const ItemWithoutCode& item) {
     if (item.noCategory && item.noFunction)
@@ -305,11 +309,67 @@ void FindCauses(CheckContext& context) {
             KeyText(d.revenueCode), KeyText(d.code));
         f.cause.amount = d.deducted;
     }
+    const QString percent = QString::number(kFundebPercent) + u'%';
+    for (const FundebMonth& m : figures.fundebOff) {
+        const std::string key = FundebCause(m.entity, m.revenueCode, m.month);
+        Found& f = found[key];
+        f.key = key;
+        f.cause.entity = EntityText(context, m.entity);
+        const QString month =
+            MonthName(m.month == 0 ? context.request.period.month1Start : context.request.period.month2Start);
+        const Currency share = FundebShare(m.revenue);
+        const Currency difference = m.deducted + -share;
+        if (m.deductionPostings == 0) {
+            f.cause.text = u"receita %1 de %2: %3 sem dedução para o FUNDEB (%4); os %5 são %6"_s.arg(
+                KeyText(m.revenueCode), month, MoneyDisplay(m.revenue), KeyText(m.deductionCode), percent,
+                MoneyDisplay(share));
+        } else {
+            const QString of = PercentText(m.deducted, m.revenue);
+            f.cause.text =
+                u"dedução para o FUNDEB %1 de %2: %3%4 da receita %5 do mês, %6; os %7 são %8: deduzido %9"_s
+                    .arg(KeyText(m.deductionCode), month, MoneyDisplay(m.deducted),
+                         of.isEmpty() ? QString() : u", "_s + of, KeyText(m.revenueCode),
+                         MoneyDisplay(m.revenue), percent, MoneyDisplay(share),
+                         (difference.Units() > 0 ? u"a mais "_s : u"a menos "_s) +
+                             MoneyDisplay(difference.Units() < 0 ? -difference : difference));
+        }
+        f.cause.mend =
+            u"nos lançamentos da dedução %1 de %2: %3 de cada lançamento da receita %4, na sua data"_s.arg(
+                KeyText(m.deductionCode), month, percent, KeyText(m.revenueCode));
+        f.cause.amount = difference.Units() < 0 ? -difference : difference;
+        f.cause.rows = m.rows;
+    }
+    for (const EarlierBimester& earlier : context.earlier)
+        for (const EarlierFile& file : earlier.files)
+            for (const SentLineChange& change : file.changes) {
+                const std::string key = SentChangeCause(earlier.bimester, file.file, change.key);
+                Found& f = found[key];
+                f.key = key;
+                f.first = true;
+                f.cause.text = SentChangeText(earlier, file, change);
+                f.cause.mend = u"exporte de novo o %1 e reenvie-o ao TCE (retificação)"_s.arg(
+                    BimesterName(earlier.bimester));
+                f.cause.rows = change.postings;
+                std::int64_t largest = 0;
+                const std::size_t amounts = std::max(change.sent ? change.sent->cents.size() : 0,
+                                                     change.today ? change.today->cents.size() : 0);
+                for (std::size_t i = 0; i < amounts; ++i) {
+                    const auto at = [&](const std::optional<FileKey>& line) {
+                        return line && i < line->cents.size() ? line->cents[i] : 0;
+                    };
+                    const std::int64_t difference = at(change.today) - at(change.sent);
+                    largest = std::max(largest, difference < 0 ? -difference : difference);
+                }
+                f.cause.amount = FromCents(largest);
+            }
     std::vector<Found*> ordered;
     for (auto& [key, f] : found)
         ordered.push_back(&f);
-    // Largest first; equal amounts in the order of their keys, so a report always reads alike.
+    // A bimester already sent first, then the largest; equal amounts in the order of their keys, so a
+    // report always reads alike.
     std::ranges::stable_sort(ordered, [](const Found* a, const Found* b) {
+        if (a->first != b->first)
+            return a->first;
         return a->cause.amount.Units() > b->cause.amount.Units();
     });
     for (Found* f : ordered) {

@@ -117,6 +117,7 @@ struct CauseRow {
 std::string ItemCause(const std::string& entity, const std::string& item);
 std::string CommitmentCause(const std::string& entity, const std::string& number);
 std::string DeductionCause(const std::string& code, std::size_t month);
+std::string FundebCause(const std::string& entity, const std::string& code, std::size_t month);
 
 // An expense item (ficha) of the ticked entities without a category, or without a function and
 // subfunction (blank, or written as zeros): its lines reach the wrong place or no place in the files.
@@ -145,6 +146,24 @@ struct OverLiquidatedCommitment {
     Currency committed, liquidated;
 };
 
+// The FUNDEB's share of one base revenue of one entity in one month of the bimester, off its 20% (W10).
+struct FundebMonth {
+    std::string entity;
+    std::string revenueCode, deductionCode; // as the files write them
+    std::size_t month = 0;                  // 0: the bimester's first
+    Currency revenue, deducted;             // the deduction as the files write it: positive
+    int revenuePostings = 0, deductionPostings = 0;
+    QStringList rows; // the month's postings of both codes, to open
+};
+
+// A month of the bimester without postings of a base revenue that came in earlier in the year (W11).
+struct FundebGap {
+    std::string entity, revenueCode;
+    std::size_t month = 0;
+    Currency earlier; // January to the month before
+    int earlierMonths = 0;
+};
+
 struct Figures {
     std::array<std::optional<FileFigures>, kFileCount> expected;
     std::array<QString, kFileCount> failure; // why the figures could not be had
@@ -169,6 +188,9 @@ struct Figures {
     std::vector<OverLiquidatedCommitment> overLiquidated;
     std::vector<ItemWithoutCode> itemsWithoutCode;
     QString itemsFailure; // why they could not be read
+    std::vector<FundebMonth> fundebOff;
+    std::vector<FundebGap> fundebGaps;
+    QString fundebFailure; // why the FUNDEB's months could not be read
 
     bool recdisRows = false, recorcRows = false, desdisRows = false;
 };
@@ -218,6 +240,9 @@ struct CheckContext {
     std::vector<EarlierBimester> earlier;      // bimesters 1 to the one before the request's
 };
 
+// A line of a bimester already sent that changed since: where, which line, and its amounts then and now.
+QString SentChangeText(const EarlierBimester& earlier, const EarlierFile& file, const SentLineChange& change);
+std::string SentChangeCause(int bimester, FileIndex file, const std::string& key);
 // The causes the figures show, numbered largest first, into context.causes.
 void FindCauses(CheckContext& context);
 // Each cause learns the checks whose findings refer to it; causes no finding refers to are dropped, and
@@ -233,6 +258,17 @@ struct DeductionExcess {
     Currency deducted, received;
 };
 std::vector<DeductionExcess> DeductionExcesses(const CheckContext& context);
+// Reads each base revenue of the FUNDEB and its deduction month by month, into fundebOff and fundebGaps.
+void ReadFundeb(CheckContext& context, TCRSQLConnection& connection);
+// The FUNDEB takes 20% of each base revenue: Constituição, ADCT art. 212-A, II (Emenda 108/2020), and
+// Lei 14.113/2020, art. 3º.
+inline constexpr std::int64_t kFundebPercent = 20;
+// What the FUNDEB takes of `revenue`.
+Currency FundebShare(Currency revenue);
+// "1 - PREFEITURA": an entity by its code as the database gives it.
+QString EntityText(const CheckContext& context, const std::string& entity);
+// "23,90%": `part` of `whole`, to the hundredth of a percent; empty when there is no such share.
+QString PercentText(Currency part, Currency whole);
 // Reads the ticked entities' items without a category or function into itemsWithoutCode.
 void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection);
 bool ZeroOrBlank(const std::optional<std::string>& code); // no function: "", "00", "000"

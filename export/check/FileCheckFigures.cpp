@@ -564,6 +564,9 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
 
     if (Wanted(context, {kRecOrcd, kRecRzda, kDedRzda}))
         Guarded(context, {kRecOrcd, kRecRzda, kDedRzda}, [&] { ReadRevenue(context, connection, dates); });
+    // After the revenue: a deduction above its revenue is W04's, not the share's.
+    if (Wanted(context, {kRecRzda, kDedRzda}))
+        ReadFundeb(context, connection);
     if (Wanted(context, {kDedOrcd}))
         Guarded(context, {kDedOrcd}, [&] { ReadDeductionBudget(context, connection); });
     if (Wanted(context, {kDesOrcd, kDesRzda, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd})) {

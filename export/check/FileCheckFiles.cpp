@@ -91,8 +91,7 @@ public:
             if (got == 0)
                 break;
             const std::string_view bytes(chunk.data(), static_cast<std::size_t>(got));
-            if (file_.written != nullptr) // only a run's own files are compared byte for byte
-                hash.addData(QByteArrayView(bytes.data(), got));
+            hash.addData(QByteArrayView(bytes.data(), got));
             file_.size += got;
             Take(bytes);
         }

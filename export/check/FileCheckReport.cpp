@@ -116,10 +116,38 @@ QString CheckReport::VerdictText() const {
             text += u"; não foram lidos "_s + notRead.join(u", "_s);
         return text + u". Corrija-os e exporte de novo."_s;
     }
-    case Verdict::Pending:
-        return u"Os arquivos conferem com a contabilidade, mas ela tem %1 pendência(s) que o TCE deve "
-               u"apontar: "
-               u"corrija-as e exporte de novo antes de enviar."_s.arg(Pendings());
+    case Verdict::Pending: {
+        // A bimester already sent that changed is resent on its own; this one may go when nothing else
+        // is pending.
+        const auto sentBefore = [](std::string_view id) { return id.starts_with('R'); };
+        const auto ownPendings =
+            Pendings() - static_cast<int>(std::ranges::count_if(findings, [&](const auto& f) {
+                return f.kind == CheckKind::Pending && sentBefore(f.id);
+            }));
+        const auto ownCauses = std::ranges::count_if(
+            causes, [&](const CheckCause& cause) { return !std::ranges::all_of(cause.checks, sentBefore); });
+        QString resendText;
+        if (!resend.empty()) {
+            QStringList names;
+            for (const int bimester : resend)
+                names << u"%1º"_s.arg(bimester);
+            resendText =
+                resend.size() == 1
+                    ? u"o %1 bimestre, já enviado, mudou na contabilidade: reenvie-o ao TCE (retificação)"_s
+                          .arg(names.front())
+                    : u"os bimestres %1 e %2, já enviados, mudaram na contabilidade: reenvie-os ao TCE "
+                      u"(retificação)"_s.arg(names.mid(0, names.size() - 1).join(u", "_s), names.back());
+        }
+        if (ownPendings == 0 && !resendText.isEmpty())
+            return u"Os arquivos deste bimestre podem ser enviados; mas "_s + resendText + u'.';
+        QString text =
+            u"Os arquivos conferem com a contabilidade, mas ela tem %1 pendência(s) que o TCE deve "
+            u"apontar"_s.arg(ownPendings);
+        if (ownCauses > 0)
+            text += u" (%1 causa(s) a corrigir, em O que corrigir)"_s.arg(ownCauses);
+        text += u": corrija-as e exporte de novo antes de enviar"_s;
+        return text + (resendText.isEmpty() ? u"."_s : u"; e "_s + resendText + u'.');
+    }
     case Verdict::Sendable:
         return Observations() == 0
                    ? u"Os arquivos podem ser enviados."_s
@@ -179,6 +207,15 @@ QString FindingLine(const CheckFinding& finding) {
     return line;
 }
 
+QString FileIdentityLine(const FileSummary& file) {
+    if (!file.size)
+        return file.fileName + (file.present ? u": não foi lido inteiro"_s : u": não está na pasta"_s);
+    QString bytes = QString::number(*file.size);
+    for (qsizetype at = bytes.size() - 3; at > 0; at -= 3)
+        bytes.insert(at, u'.');
+    return u"%1: %2 bytes, SHA-256 %3"_s.arg(file.fileName, bytes, file.sha256);
+}
+
 QString FileStatusWord(const FileSummary& file) {
     const auto level = file.Level();
     return level ? KindWord(*level) : u"OK"_s;
@@ -217,14 +254,17 @@ QString CheckReport::Text() const {
         out << u"Sem arquivo"_s.leftJustified(12 + 1 + 7 + 2 + 24 + 17 + 18 + 2) + CountColumns(withoutFile);
     out << u"Total"_s.leftJustified(12 + 1 + 7 + 2 + 24 + 17 + 18 + 2) +
                CountColumns({Errors(), Pendings(), Observations()});
+    out << QString() << kFileIdentityHeading;
+    for (const FileSummary& file : files)
+        out << u"  "_s + FileIdentityLine(file);
 
     out << QString() << u"Detalhes"_s;
     if (std::ranges::any_of(findings, [](const CheckFinding& f) {
             return f.rows.join(u'\n').contains(check::kNoCategory) || f.text.contains(check::kNoCategory);
         }))
         out << check::kNoCategory +
-                   u": fichas sem categoria econômica; DES_RZDA.TXT as reúne numa linha de código vazio, "
-                   u"com os valores zerados"_s;
+                   u": fichas sem categoria econômica; em DES_RZDA.TXT elas dão uma só linha, de código "
+                   u"vazio e com todos os valores zerados: o empenhado e o liquidado nelas não chegam ao TCE"_s;
     bool sentHeading = false;
     for (const CheckSummary& check : checks) {
         if (check.sentBimesters && !std::exchange(sentHeading, true))

@@ -373,11 +373,14 @@ private:
                 ? u"%1, hoje %2 alteração(ões) até o fim do mês, somadas ao orçamento inicial: %3"_s
                 : u"%1, hoje %2 lançamento(s) que somam %3"_s;
         w.change->postings << head.arg(w.name).arg(found.size()).arg(MoneyDisplay(total));
-        for (std::size_t k = 0; k < std::min(found.size(), kPostingsListed); ++k)
+        // One posting of exactly the difference is the answer: it stands alone.
+        const bool alone = std::ranges::count_if(found, ofDifference) == 1;
+        const std::size_t listed = alone ? 1 : std::min(found.size(), kPostingsListed);
+        for (std::size_t k = 0; k < listed; ++k)
             w.change->postings << u"%1: %2: %3%4"_s.arg(
                 w.name, found[k]->text, MoneyDisplay(found[k]->amount),
                 ofDifference(found[k]) ? u" (o valor da diferença)"_s : QString());
-        if (found.size() > kPostingsListed)
+        if (!alone && found.size() > kPostingsListed)
             w.change->postings << w.name + u": "_s +
                                       MoreRows(static_cast<qint64>(found.size() - kPostingsListed));
     }

@@ -540,6 +540,45 @@ void DeductionsWithinRevenue(const CheckContext& c, CheckOutput& out) {
     out.push_back(std::move(finding));
 }
 
+void FundebShares(const CheckContext& c, CheckOutput& out) {
+    if (!c.figures.fundebFailure.isEmpty()) {
+        out.notes << u"o banco não deu as receitas e as deduções do FUNDEB de cada mês: "_s +
+                         c.figures.fundebFailure;
+        return;
+    }
+    std::vector<int> causes;
+    for (const FundebMonth& m : c.figures.fundebOff)
+        if (const int number = c.CauseOf(FundebCause(m.entity, m.revenueCode, m.month)); number > 0)
+            causes.push_back(number);
+    if (causes.empty())
+        return;
+    CheckFinding finding =
+        Finding(kDedRzda,
+                u"dedução para o FUNDEB diferente de %1% da receita no mês: %2 caso(s)"_s.arg(kFundebPercent)
+                    .arg(causes.size()));
+    finding.causes = std::move(causes);
+    out.push_back(std::move(finding));
+}
+
+void FundebMonths(const CheckContext& c, CheckOutput& out) {
+    if (!c.figures.fundebFailure.isEmpty())
+        out.notes << u"o banco não deu as receitas do FUNDEB de cada mês (veja W10)"_s;
+    if (c.figures.fundebGaps.empty())
+        return;
+    Rows rows;
+    for (const FundebGap& gap : c.figures.fundebGaps)
+        rows << u"%1: receita %2 sem lançamento em %3; de janeiro até lá, %4 em %5 mês(es)"_s
+                    .arg(EntityText(c, gap.entity), KeyText(gap.revenueCode),
+                         MonthName(gap.month == 0 ? c.request.period.month1Start
+                                                  : c.request.period.month2Start),
+                         MoneyDisplay(gap.earlier))
+                    .arg(gap.earlierMonths);
+    out.push_back(Finding(kRecRzda,
+                          u"receitas que formam o FUNDEB sem lançamento num mês do bimestre, depois de "
+                          u"lançadas nos meses anteriores: confira se não foram lançadas noutro mês"_s,
+                          Listed(rows)));
+}
+
 bool IsFunction10(const std::string& text) {
     std::string_view digits = text;
     while (digits.starts_with(' '))
@@ -603,9 +642,10 @@ void PostingsOnNoFile(const CheckContext& c, CheckOutput& out) {
         return;
     Rows rows;
     Currency total;
+    // Deductions are posted negative; the files, and so the report, show them positive.
     for (const auto& [code, amount] : c.figures.ninePostings) {
-        rows << u"%1: %2"_s.arg(KeyText(RevenueCodeText(code)), MoneyDisplay(amount));
-        total += amount;
+        rows << u"%1: %2"_s.arg(KeyText(RevenueCodeText(code)), MoneyDisplay(-amount));
+        total += -amount;
     }
     out.push_back(Finding(
         u"deduções da receita lançadas no bimestre em códigos 9 que não são do FUNDEB (97), e que não "
@@ -758,7 +798,6 @@ void SentAgree(const CheckContext& c, CheckOutput& out) {
             out.notes << u"sem cópia do %1: não conferido"_s.arg(name);
             continue;
         }
-        const QString resend = u"; reenvie o %1 (retificação)"_s.arg(name);
         for (const EarlierFile& file : earlier.files) {
             if (!file.keptFault.isEmpty())
                 continue; // R02 tells it
@@ -767,36 +806,15 @@ void SentAgree(const CheckContext& c, CheckOutput& out) {
                     FileName(file.file), name, file.todayFailure);
                 continue;
             }
-            const QString where =
-                InitialBudget(file.file)
-                    ? u"o orçamento inicial mudou depois do envio do %1: %2"_s.arg(name, FileName(file.file))
-                    : u"%1 do %2"_s.arg(FileName(file.file), name);
+            // Each changed line is a cause of its own, with the postings behind it.
             for (const SentLineChange& change : file.changes) {
-                const QString head = where + u", "_s + KeyWords(file.file, change.key) + u": "_s;
-                if (!change.today) {
-                    out.push_back(
-                        Finding(head + u"linha enviada que a contabilidade de hoje não dá mais ("_s +
-                                    LineAmounts(file.file, earlier.period, *change.sent) + u')' + resend,
-                                change.postings));
-                    continue;
-                }
-                if (!change.sent) {
-                    out.push_back(Finding(head + u"linha nova desde o envio ("_s +
-                                              LineAmounts(file.file, earlier.period, *change.today) + u')' +
-                                              resend,
-                                          change.postings));
-                    continue;
-                }
-                QStringList changes;
-                for (std::size_t i = 0; i < change.sent->cents.size(); ++i) {
-                    const std::int64_t before = change.sent->cents[i];
-                    const std::int64_t after = i < change.today->cents.size() ? change.today->cents[i] : 0;
-                    if (before != after)
-                        changes << u"%1 enviado %2, hoje %3, diferença %4"_s.arg(
-                            AmountName(file.file, i, earlier.period), Money(before), Money(after),
-                            SignedMoney(after - before));
-                }
-                out.push_back(Finding(head + changes.join(u"; "_s) + resend, change.postings));
+                CheckFinding finding = Finding(SentChangeText(earlier, file, change));
+                if (const int number = c.CauseOf(SentChangeCause(earlier.bimester, file.file, change.key));
+                    number > 0)
+                    finding.causes = {number};
+                else
+                    finding.rows = change.postings;
+                out.push_back(std::move(finding));
             }
         }
     }
@@ -884,11 +902,51 @@ constexpr CheckDefinition kChecks[] = {
      true},
     {"W08", CheckKind::Observation, "Valores negativos; arquivo vazio", &NegativeOrEmpty, {kEachFile}},
     {"W09", CheckKind::Pending, "Linhas com o código vazio", &EmptyCodes, {kEachFile}},
+    {"W10",
+     CheckKind::Pending,
+     "Dedução para o FUNDEB de cada receita que o forma, na proporção da lei, mês a mês",
+     &FundebShares,
+     {Bit(kDedRzda) | Bit(kRecRzda)},
+     true,
+     true},
+    {"W11",
+     CheckKind::Observation,
+     "Receitas que formam o FUNDEB lançadas em todos os meses do bimestre",
+     &FundebMonths,
+     {Bit(kDedRzda) | Bit(kRecRzda)},
+     true,
+     true},
     {"R01", CheckKind::Pending, "Bimestres já enviados iguais à contabilidade de hoje", &SentAgree, {}},
     {"R02", CheckKind::Error, "Cópias dos bimestres enviados intactas no histórico", &KeptCopiesWhole, {}},
 };
 
 } // namespace
+
+QString SentChangeText(const EarlierBimester& earlier, const EarlierFile& file,
+                       const SentLineChange& change) {
+    const QString name = BimesterName(earlier.bimester);
+    const QString where =
+        InitialBudget(file.file)
+            ? u"o orçamento inicial mudou depois do envio do %1: %2"_s.arg(name, FileName(file.file))
+            : u"%1 do %2"_s.arg(FileName(file.file), name);
+    const QString head = where + u", "_s + KeyWords(file.file, change.key) + u": "_s;
+    if (!change.today)
+        return head + u"linha enviada que a contabilidade de hoje não dá mais ("_s +
+               LineAmounts(file.file, earlier.period, *change.sent) + u')';
+    if (!change.sent)
+        return head + u"linha nova desde o envio ("_s +
+               LineAmounts(file.file, earlier.period, *change.today) + u')';
+    QStringList changes;
+    for (std::size_t i = 0; i < change.sent->cents.size(); ++i) {
+        const std::int64_t before = change.sent->cents[i];
+        const std::int64_t after = i < change.today->cents.size() ? change.today->cents[i] : 0;
+        if (before != after)
+            changes << u"%1 enviado %2, hoje %3, diferença %4"_s.arg(AmountName(file.file, i, earlier.period),
+                                                                     Money(before), Money(after),
+                                                                     SignedMoney(after - before));
+    }
+    return head + changes.join(u"; "_s);
+}
 
 std::span<const CheckDefinition> CheckTable() {
     return kChecks;

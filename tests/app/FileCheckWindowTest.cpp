@@ -6,8 +6,10 @@
 #include "app/FileCheckWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTreeWidget>
 
 Q_DECLARE_METATYPE(lrf::CheckReport)
@@ -118,6 +120,13 @@ private slots:
         QCOMPARE(w01->child(0)->text(0), lrf::FindingLine(report.findings.front()));
         QVERIFY(w01->child(0)->text(0).contains(longText));
         QCOMPARE(w01->child(0)->child(0)->text(0), QStringLiteral("ficha 203"));
+        // The long line wraps within the tree's width, read whole without its tooltip.
+        const QRect row = details->visualItemRect(w01->child(0));
+        QVERIFY2(row.height() >= 4 * details->fontMetrics().height(),
+                 qPrintable(QString::number(row.height())));
+        QVERIFY(row.right() <= details->viewport()->width());
+        QCOMPARE(files->topLevelItem(0)->text(10),
+                 QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"));
 
         QCOMPARE(files->topLevelItemCount(), 3);
         QCOMPARE(files->topLevelItem(1)->text(0), QStringLiteral("DES_RZDA.TXT"));
@@ -154,8 +163,21 @@ private slots:
         Show(lrf::test::HandMadeReport());
         QCOMPARE(Find<QPushButton>("btnSalvarPdf")->text(), QStringLiteral("Salvar PDF..."));
         QCOMPARE(Find<QPushButton>("btnImprimir")->text(), QStringLiteral("Imprimir..."));
-        QCOMPARE(window_->PdfPath(), QStringLiteral("/tmp/LRF/Conferencia_2024_2bim.pdf"));
-        QCOMPARE(window_->SavePath(), QStringLiteral("/tmp/LRF/Conferencia_2024_2bim.txt"));
+        // In the user's documents, never beside the files to send.
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(window_->PdfPath(), documents.filePath(QStringLiteral("Conferencia_2024_2bim.pdf")));
+        QCOMPARE(window_->SavePath(), documents.filePath(QStringLiteral("Conferencia_2024_2bim.txt")));
+        QVERIFY(!window_->PdfPath().startsWith(QStringLiteral("/tmp/LRF/")));
+    }
+
+    // The header of the report above the verdict: what was judged is read without opening anything.
+    void showsWhatWasJudged() {
+        Show(lrf::test::HandMadeReport());
+        const QString header = Find<QLabel>("lblCabecalho")->text();
+        for (const char* part : {"Bimestre: 2º (março e abril)", "Exercício: 2024",
+                                 "Banco de dados: /dados/ARQ2024/KORV2024.FDB", "Entidades: "})
+            QVERIFY2(header.contains(QString::fromUtf8(part)), qPrintable(header));
+        QVERIFY(Find<QLabel>("lblCabecalho")->y() < Find<QLabel>("lblVeredito")->y());
     }
 };
 

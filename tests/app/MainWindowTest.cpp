@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -425,6 +426,12 @@ private slots:
         QVERIFY(!report->isVisible());
         auto* conferir = Find<QPushButton>(QStringLiteral("BitBtn2"));
         QCOMPARE(conferir->text(), QStringLiteral("Co&nferir 0/0/0"));
+        // The log's last line is the conferência's word on the run.
+        QVERIFY2(Find<QPlainTextEdit>(QStringLiteral("Memo1"))
+                     ->toPlainText()
+                     .endsWith(QStringLiteral("\nConferência: Os arquivos podem ser enviados. (Erros: 0 "
+                                              "Pendências: 0 Observações: 0)")),
+                 qPrintable(Find<QPlainTextEdit>(QStringLiteral("Memo1"))->toPlainText()));
         conferir->click();
         QVERIFY(report->isVisible());
         QVERIFY2(report->ReportText().contains(QStringLiteral("\nOs arquivos podem ser enviados.\n")),
@@ -440,8 +447,9 @@ private slots:
                      QStringLiteral("Conferência dos arquivos - 3º bimestre de 2024\n")),
                  qPrintable(report->ReportText()));
         QVERIFY(report->ReportText().contains(QStringLiteral("\nBimestre: 3º (maio e junho)\n")));
-        QCOMPARE(report->SavePath(),
-                 QString::fromStdString((root / "out" / "Conferencia_2024_3bim.txt").string()));
+        QCOMPARE(
+            report->SavePath(),
+            QDir(lrf::TFrmConferencia::ReportFolder()).filePath(QStringLiteral("Conferencia_2024_3bim.txt")));
 
         // A file edited after the run is checked as it is now.
         std::ofstream(root / "out" / "DED_ORCD.TXT", std::ios::app) << "x";
@@ -518,10 +526,13 @@ private slots:
         QVERIFY(closer.boxes.empty());
         QVERIFY(box->hasFocus());
         QCOMPARE(box->text(), folder + u'/');
-        QCOMPARE(log->toPlainText(),
-                 QStringLiteral("Arquivo DED_ORCD.TXT criado com sucesso !\n.: Finalizei :.\n"
-                                "1 arquivo(s) criado(s) com sucesso!\n"
-                                "0 arquivo(s) não criado(s) por algum erro!"));
+        // The conferência's line ends the log once the run has ended.
+        QTRY_COMPARE(log->toPlainText(),
+                     QStringLiteral("Arquivo DED_ORCD.TXT criado com sucesso !\n.: Finalizei :.\n"
+                                    "1 arquivo(s) criado(s) com sucesso!\n"
+                                    "0 arquivo(s) não criado(s) por algum erro!\n"
+                                    "Conferência: Os arquivos podem ser enviados. (Erros: 0 Pendências: 0 "
+                                    "Observações: 0)"));
         QFile file(folder + QStringLiteral("/DED_ORCD.TXT"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("9.7.2.1.01.00;300,00;\r\n"));

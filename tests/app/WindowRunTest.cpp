@@ -109,10 +109,13 @@ private slots:
         QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
         QVERIFY2(paintsDuringRun >= 5, qPrintable(QString::number(paintsDuringRun)));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
-        QCOMPARE(log->toPlainText(),
-                 QStringLiteral("Arquivo REC_ORCD.TXT criado com sucesso !\n.: Finalizei :.\n"
-                                "1 arquivo(s) criado(s) com sucesso!\n"
-                                "0 arquivo(s) não criado(s) por algum erro!"));
+        // The conferência's line ends the log once the run has ended.
+        QTRY_COMPARE(log->toPlainText(),
+                     QStringLiteral("Arquivo REC_ORCD.TXT criado com sucesso !\n.: Finalizei :.\n"
+                                    "1 arquivo(s) criado(s) com sucesso!\n"
+                                    "0 arquivo(s) não criado(s) por algum erro!\n"
+                                    "Conferência: Os arquivos podem ser enviados. (Erros: 0 Pendências: 0 "
+                                    "Observações: 0)"));
         QCOMPARE(ReadAll(folder / "REC_ORCD.TXT"), std::string(lrf::test::kSlowRecOrcd));
         QTest::qWait(100);
         QVERIFY(!window->Exporting()); // the second press left nothing behind

@@ -502,8 +502,9 @@ TEST_P(CliSampleTest, PendenciasAndNoError) {
 }
 
 // The sample's second bimester with its pendências mended in the accounting, as the accountant would:
-// the ficha given its category, the FUNDEB deductions posted in months without their revenue reversed.
-// What is left is an observação, and the files may go.
+// the ficha given its category, and the FUNDEB deductions of March and April posted again as 20% of each
+// receipt of their revenue (those posted in months without their revenue reversed). What is left are
+// observações (among them the months the ICMS and the IPVA were not received), and the files may go.
 TEST(CliSampleMendedTest, MayBeSent) {
     const fs::path folder = ScratchPath("cli_check_sample_mended");
     fs::remove_all(folder);
@@ -511,19 +512,45 @@ TEST(CliSampleMendedTest, MayBeSent) {
     WriteBytes(folder / "Korv.ini", "[KORV]\r\nano=2024\r\nCaminho_Base_Dados=" + folder.string() + "/\r\n");
     {
         auto db = tools::DatabaseWriter::Attach((folder / "ARQ2024" / "KORV2024.FDB").string());
-        db.ExecuteAll({"UPDATE DESDIS SET CATEC = '3.3.90.39.00' WHERE FICHA = 203",
-                       "DELETE FROM RECEIT WHERE DTLAN BETWEEN '2024-03-01' AND '2024-04-30' AND FICHA IN "
-                       "(SELECT FICHA FROM RECDIS WHERE CODRE IN ('9722.01.01', '9722.01.02'))"});
+        db.ExecuteAll(
+            {"UPDATE DESDIS SET CATEC = '3.3.90.39.00' WHERE FICHA = 203",
+             "DELETE FROM RECEIT WHERE DTLAN BETWEEN '2024-03-01' AND '2024-04-30' AND FICHA IN "
+             "(SELECT FICHA FROM RECDIS WHERE CODRE STARTING WITH '97')",
+             "INSERT INTO RECEIT (ID, FICHA, VAREC, DTLAN) SELECT R.ID + 1000000, D.FICHA, "
+             "-CAST(R.VAREC * 0.2 AS NUMERIC(18,2)), R.DTLAN FROM RECEIT R "
+             "JOIN RECDIS B ON B.FICHA = R.FICHA "
+             "JOIN RECDIS D ON D.CODRE = '9' || SUBSTRING(B.CODRE FROM 2) AND D.EMPRESA = B.EMPRESA "
+             "WHERE B.CODRE STARTING WITH '17' AND R.DTLAN BETWEEN '2024-03-01' AND '2024-04-30'"});
     }
     const fs::path out = folder / "out";
     const Outcome run = RunExportTool({"--bimestre", "2", "--saida", out.string(), "--ini",
                                        (folder / "Korv.ini").string(), "--conferencia"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("\nErros: 0   Pendências: 0   Observações: 1\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nOs arquivos podem ser enviados; veja as 1 observação(ões).\n"),
+    EXPECT_NE(run.out.find("\nErros: 0   Pendências: 0   Observações: 2\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nOs arquivos podem ser enviados; veja as 2 observação(ões).\n"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("\nO que corrigir\n"), std::string::npos) << run.out;
+}
+
+// The sample's April: the ITR received without a deduction for the FUNDEB, and the FPM's deduction off
+// its 20%; each a cause with its month, amounts and postings.
+TEST(CliSampleFundebTest, NamesTheMonthsOffTheShare) {
+    const fs::path out = ScratchPath("cli_check_sample_fundeb");
+    fs::remove_all(out);
+    const Outcome run = RunExportTool({"--bimestre", "2", "--saida", out.string(), "--ini", SampleIni(),
+                                       "--arquivos", "DED_RZDA,REC_RZDA", "--conferencia"});
+    EXPECT_EQ(run.exitCode, 5) << run.out << run.err;
+    for (const char* cause :
+         {"1 - Prefeitura Municipal de São José do Rio Claro: receita 1.7.2.1.01.05 de abril: 97.993,12 sem "
+          "dedução para o FUNDEB (9.7.2.1.01.05); os 20% são 19.598,62. Explica W10.",
+          "1 - Prefeitura Municipal de São José do Rio Claro: dedução para o FUNDEB 9.7.2.1.01.02 de abril: "
+          "407.467,50, 23,85% da receita 1.7.2.1.01.02 do mês, 1.708.162,50; os 20% são 341.632,50: deduzido "
+          "a "
+          "mais 65.835,00. Explica W10."})
+        EXPECT_NE(run.out.find(cause), std::string::npos) << cause << "\n" << run.out;
+    EXPECT_NE(run.out.find("\n        receita 1.7.2.1.01.05: lançamento de "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n        dedução 9.7.2.1.01.02: lançamento de "), std::string::npos) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bimesters, CliSampleTest, ::testing::Range(1, 7));

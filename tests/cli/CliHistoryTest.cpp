@@ -79,29 +79,43 @@ TEST(CliHistoryTest, LatePostingsInAClosedBimesterAreToldWithTheAdviceToResend) 
 
     const Outcome second = installation.Run(2, {"--conferencia"});
     EXPECT_EQ(second.exitCode, 5) << second.out << second.err;
+    // Each changed line is a cause to mend, before the bimester's own, with the advice to resend it.
     const std::string revenueLine = LineWith(second.out, "diferen\xC3\xA7"
                                                          "a +1.234,56");
-    EXPECT_TRUE(revenueLine.starts_with("    REC_RZDA.TXT do 1\xC2\xBA bimestre, c\xC3\xB3"
+    EXPECT_TRUE(revenueLine.starts_with("  1. REC_RZDA.TXT do 1\xC2\xBA bimestre, c\xC3\xB3"
                                         "digo da receita " +
                                         RevenueCodeText(revenue[0][1].value()) +
                                         ": realizado em janeiro enviado "))
         << second.out;
-    EXPECT_TRUE(revenueLine.ends_with("; reenvie o 1\xC2\xBA bimestre (retifica\xC3\xA7\xC3\xA3o)"))
-        << revenueLine;
+    const std::string resend =
+        ". Explica R01. Onde corrigir: exporte de novo o 1\xC2\xBA bimestre e reenvie-o ao "
+        "TCE (retifica\xC3\xA7\xC3\xA3o).";
+    EXPECT_TRUE(revenueLine.ends_with(resend)) << revenueLine;
     const std::string expenseLine =
         LineWith(second.out, "DES_RZDA.TXT do 1\xC2\xBA bimestre, categoria " + expense[0][1].value() +
                                  ": liquidado em fevereiro enviado ");
+    EXPECT_TRUE(expenseLine.starts_with("  2. ")) << second.out;
     EXPECT_TRUE(Has(expenseLine, "diferen\xC3\xA7"
                                  "a +777,77"))
         << second.out;
-    EXPECT_TRUE(expenseLine.ends_with("; reenvie o 1\xC2\xBA bimestre (retifica\xC3\xA7\xC3\xA3o)"))
-        << expenseLine;
-    // Under each, the postings of that month on the line's fichas today, the late one first.
+    EXPECT_TRUE(expenseLine.ends_with(resend)) << expenseLine;
+    // The verdict says which bimester to resend, besides this one's own pendências.
+    EXPECT_TRUE(Has(second.out, "; e o 1\xC2\xBA bimestre, j\xC3\xA1 enviado, mudou na contabilidade: "
+                                "reenvie-o ao TCE (retifica\xC3\xA7\xC3\xA3o).\n"))
+        << second.out;
+    // Under each, the postings of that month on the line's fichas today: the one of the difference's own
+    // amount, alone.
     EXPECT_TRUE(Has(second.out, "\n        realizado em janeiro: lan\xC3\xA7"
                                 "amento de 15/01/2024 na ficha " +
                                     revenue[0][0].value() +
                                     ": 1.234,56 (o valor da diferen\xC3\xA7"
                                     "a)\n"))
+        << second.out;
+    EXPECT_EQ(second.out.find("\n        realizado em janeiro: lan\xC3\xA7"
+                              "amento de ",
+                              second.out.find("(o valor da diferen\xC3\xA7"
+                                              "a)\n")),
+              std::string::npos)
         << second.out;
     const std::string liquidation =
         LineWith(second.out, "liquidado em fevereiro: liquida\xC3\xA7\xC3\xA3o de "

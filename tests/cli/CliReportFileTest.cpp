@@ -33,10 +33,11 @@ struct ReportOutcome {
     QString out, err;
 };
 
-// Without a display of any kind: a PDF must not need one.
+// Without a display of any kind: a PDF must not need one. Nor a runtime folder, as under cron, where Qt
+// would say so in English.
 ReportOutcome RunWithoutDisplay(const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
         environment.remove(QString::fromLatin1(name));
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -109,6 +110,7 @@ TEST_P(CliReportFileTest, SavesWhatItPrinted) {
         RunWithoutDisplay(Options(folder, mode) << QStringLiteral("--relatorio") << Text(target));
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 4 || run.exitCode == 5) << run.exitCode;
     EXPECT_EQ(run.err.indexOf(QStringLiteral("relatório")), -1) << run.err.toStdString();
+    EXPECT_EQ(run.err.indexOf(QStringLiteral("QStandardPaths")), -1) << run.err.toStdString();
     const QString printed = PrintedReport(run.out);
     ASSERT_FALSE(printed.isEmpty()) << run.out.toStdString();
     // Only the report in the folder: no temporary file left beside it.
@@ -131,6 +133,11 @@ TEST_P(CliReportFileTest, SavesWhatItPrinted) {
                          QStringLiteral("Assinatura:")};
     if (const QString cause = PrintedLine(printed, QStringLiteral("1. ")); !cause.isEmpty())
         expected << cause;
+    // Each file's size and checksum, whole, as the text has them.
+    for (const QString& line : printed.split(u'\n'))
+        if (line.contains(QStringLiteral(" bytes, SHA-256 ")))
+            expected << line.trimmed();
+    EXPECT_GE(expected.size(), 17);
     for (const QString& line : expected) {
         EXPECT_FALSE(line.isEmpty());
         EXPECT_TRUE(pdfText.contains(Words(line))) << line.toStdString() << "\n--- in ---\n"

@@ -2,6 +2,7 @@
 #include "export/base/EntityFilter.h"
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
+#include "export/base/EntitySelection.h"
 #include "tools/DatabaseWriter.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,14 @@ struct CodeTextCase {
     std::size_t width;
     const char* line;
 };
+
+// A page names the entities it is about: the ticked ones, or with none ticked every entity of the list.
+TEST(EntitySelectionTest, NamesTheTickedOrEveryEntity) {
+    const EntityList list{2, {{1, "PREFEITURA"}, {12, "CAMARA"}}};
+    EXPECT_EQ(EntitySelection(list, {}).Text().toStdString(), "todas: 01 - PREFEITURA, 12 - CAMARA");
+    EXPECT_EQ(EntitySelection(list, {{12, "CAMARA"}}).Text().toStdString(), "12 - CAMARA");
+    EXPECT_EQ(EntitySelection().Text().toStdString(), "nenhuma marcada (todas)");
+}
 
 class EntityLineTest : public testing::TestWithParam<CodeTextCase> {};
 

@@ -43,8 +43,10 @@ const std::vector<std::string> kConsistentRows = {
     "INSERT INTO RECDIS VALUES (4, '1113.00.00', 700, 2)",
     "INSERT INTO RECEIT VALUES (1, 100, '2024-03-05')",
     "INSERT INTO RECEIT VALUES (3, 200, '2024-03-06')",
-    "INSERT INTO RECEIT VALUES (2, -20, '2024-03-07')",
+    "INSERT INTO RECEIT VALUES (2, -40, '2024-03-07')", // the FUNDEB's 20% of its revenue, each month
     "INSERT INTO RECEIT VALUES (4, 999, '2024-03-07')",
+    "INSERT INTO RECEIT VALUES (3, 100, '2024-04-09')",
+    "INSERT INTO RECEIT VALUES (2, -20, '2024-04-09')",
     "INSERT INTO RECALP VALUES (1, 10, '2024-01-10')",
     "INSERT INTO DESDIS VALUES (1, '3.1.90.11.01', 1000, '10', '301', 'N', 1)",
     "INSERT INTO DESDIS VALUES (2, '3.3.90.39', 500, '04', '122', 'N', 1)",
@@ -262,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "INSERT INTO RECEIT VALUES (5, 77, '2024-03-09')",
                    "INSERT INTO RECDIS VALUES (6, '9721.01.00', -10, 1)",
                    "INSERT INTO RECEIT VALUES (6, -3, '2024-03-09')",
+                   "INSERT INTO RECEIT VALUES (3, 15, '2024-03-09')",
                    "INSERT INTO DESALD VALUES (1, 20, '2024-01-15')"},
                   nullptr,
                   {}},
@@ -536,6 +539,101 @@ INSTANTIATE_TEST_SUITE_P(
         // A deduction larger than its revenue (1721.01.00) in the first month.
         CheckCase{
             "W04", {"INSERT INTO RECEIT VALUES (2, -300, '2024-03-08')"}, nullptr, {"W04"}, "DED_RZDA.TXT"},
+        // A base revenue of the FUNDEB (its deduction code is budgeted) received in April without a
+        // deduction: named with its month, amounts and postings.
+        CheckCase{
+            "W10NoDeduction",
+            {"INSERT INTO RECDIS VALUES (9, '1721.01.05', 100, 1)",
+             "INSERT INTO RECDIS VALUES (10, '9721.01.05', -20, 1)",
+             "INSERT INTO RECEIT VALUES (9, 300, '2024-04-15')"},
+            nullptr,
+            {"W10"},
+            "DED_RZDA.TXT",
+            "  1. 1 - PREFEITURA: receita 1.7.2.1.01.05 de abril: 300,00 sem dedução para o FUNDEB "
+            "(9.7.2.1.01.05); os 20% são 60,00. Explica W10. Onde corrigir: nos lançamentos da dedução "
+            "9.7.2.1.01.05 de abril: 20% de cada lançamento da receita 1.7.2.1.01.05, na sua data.\n"
+            "        receita 1.7.2.1.01.05: lançamento de 15/04/2024 na ficha 9: 300,00",
+            "    DED_RZDA.TXT: dedução para o FUNDEB diferente de 20% da receita no mês: 1 caso(s) (veja "
+            "O que corrigir: 1)"},
+        // A deduction off its share: the postings of the month on both codes, the deduction positive as the
+        // file writes it.
+        CheckCase{
+            "W10OffShare",
+            {"INSERT INTO RECEIT VALUES (2, -5, '2024-04-20')"},
+            nullptr,
+            {"W10"},
+            "DED_RZDA.TXT",
+            "  1. 1 - PREFEITURA: dedução para o FUNDEB 9.7.2.1.01.00 de abril: 25,00, 25,00% da receita "
+            "1.7.2.1.01.00 do mês, 100,00; os 20% são 20,00: deduzido a mais 5,00. Explica W10. Onde "
+            "corrigir: nos lançamentos da dedução 9.7.2.1.01.00 de abril: 20% de cada lançamento da "
+            "receita 1.7.2.1.01.00, na sua data.\n"
+            "        receita 1.7.2.1.01.00: lançamento de 09/04/2024 na ficha 3: 100,00\n"
+            "        dedução 9.7.2.1.01.00: lançamento de 09/04/2024 na ficha 2: 20,00\n"
+            "        dedução 9.7.2.1.01.00: lançamento de 20/04/2024 na ficha 2: 5,00"},
+        // Postings kept with their time of day: the month's postings are still listed under the cause.
+        CheckCase{"W10DatesWithTime",
+                  {"ALTER TABLE RECEIT ALTER DTLAN TYPE TIMESTAMP",
+                   "INSERT INTO RECEIT VALUES (2, -5, '2024-04-20 10:30:00')"},
+                  nullptr,
+                  {"W10"},
+                  "DED_RZDA.TXT",
+                  "        dedução 9.7.2.1.01.00: lançamento de 20/04/2024 na ficha 2: 5,00"},
+        // Dates kept as text, whose month the database cannot take: the check says it was not made, and
+        // why, instead of OK.
+        CheckCase{"W10DatesAsText",
+                  {"ALTER TABLE RECEIT ALTER DTLAN TYPE VARCHAR(30)"},
+                  nullptr,
+                  {},
+                  "",
+                  "W11 -              Receitas que formam o FUNDEB lançadas em todos os meses do bimestre\n"
+                  "    o banco não deu as receitas do FUNDEB de cada mês (veja W10)",
+                  "W10 -              Dedução para o FUNDEB de cada receita que o forma, na proporção da "
+                  "lei, mês a "
+                  "mês\n"
+                  "    o banco não deu as receitas e as deduções do FUNDEB de cada mês: Dynamic SQL Error "
+                  "-SQL error "
+                  "code = -105 -Specified EXTRACT part does not exist in input datatype"},
+        // Each of three receipts deducted at 20% rounded to the cent: 6,00 of 30,03 is within the rounding
+        // of three postings (a cent and a half); 5,98 in one posting is not.
+        CheckCase{"W10WithinRounding",
+                  {"INSERT INTO RECDIS VALUES (9, '1722.01.01', 0, 1)",
+                   "INSERT INTO RECDIS VALUES (10, '9722.01.01', 0, 1)",
+                   "INSERT INTO RECEIT VALUES (9, 10.01, '2024-04-02')",
+                   "INSERT INTO RECEIT VALUES (9, 10.01, '2024-04-12')",
+                   "INSERT INTO RECEIT VALUES (9, 10.01, '2024-04-22')",
+                   "INSERT INTO RECEIT VALUES (10, -2, '2024-04-02')",
+                   "INSERT INTO RECEIT VALUES (10, -2, '2024-04-12')",
+                   "INSERT INTO RECEIT VALUES (10, -2, '2024-04-22')"},
+                  nullptr,
+                  {}},
+        CheckCase{
+            "W10BeyondRounding",
+            {"INSERT INTO RECDIS VALUES (9, '1722.01.01', 0, 1)",
+             "INSERT INTO RECDIS VALUES (10, '9722.01.01', 0, 1)",
+             "INSERT INTO RECEIT VALUES (9, 10.01, '2024-04-02')",
+             "INSERT INTO RECEIT VALUES (9, 10.01, '2024-04-12')",
+             "INSERT INTO RECEIT VALUES (9, 10.01, '2024-04-22')",
+             "INSERT INTO RECEIT VALUES (10, -5.98, '2024-04-22')"},
+            nullptr,
+            {"W10"},
+            "DED_RZDA.TXT",
+            "  1. 1 - PREFEITURA: dedução para o FUNDEB 9.7.2.2.01.01 de abril: 5,98, 19,91% da receita "
+            "1.7.2.2.01.01 do mês, 30,03; os 20% são 6,01: deduzido a menos 0,03. Explica W10. Onde "
+            "corrigir: nos lançamentos da dedução 9.7.2.2.01.01 de abril: 20% de cada lançamento da "
+            "receita 1.7.2.2.01.01, na sua data."},
+        // A base revenue received in January and March, and not in April: an observação.
+        CheckCase{"W11",
+                  {"INSERT INTO RECDIS VALUES (9, '1721.01.05', 0, 1)",
+                   "INSERT INTO RECDIS VALUES (10, '9721.01.05', 0, 1)",
+                   "INSERT INTO RECEIT VALUES (9, 50, '2024-01-10')",
+                   "INSERT INTO RECEIT VALUES (10, -10, '2024-01-10')",
+                   "INSERT INTO RECEIT VALUES (9, 50, '2024-03-10')",
+                   "INSERT INTO RECEIT VALUES (10, -10, '2024-03-10')"},
+                  nullptr,
+                  {"W11"},
+                  "REC_RZDA.TXT",
+                  "        1 - PREFEITURA: receita 1.7.2.1.01.05 sem lançamento em abril; de janeiro até lá, "
+                  "100,00 em 2 mês(es)"},
         // The health budget takes an EXTRA 'S' item of function 10; an item without category keeps the two
         // budget totals equal.
         CheckCase{"W05",
@@ -574,6 +672,59 @@ INSTANTIATE_TEST_SUITE_P(
                   {"W08"},
                   "REC_ORCD.TXT"}),
     [](const ::testing::TestParamInfo<CheckCase>& testCase) { return std::string(testCase.param.name); });
+
+// The verdict says which bimesters already sent to resend, and whether this one may go.
+struct VerdictCase {
+    const char* name;
+    std::vector<int> resend; // each with one changed line
+    bool ownPending;         // a pendência of this bimester, from one cause
+    const char* verdict;
+};
+
+class VerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(VerdictTest, SaysWhatToSendAndWhatToResend) {
+    using namespace Qt::StringLiterals;
+    const VerdictCase& c = GetParam();
+    CheckReport report;
+    report.files.emplace_back();
+    report.resend = c.resend;
+    for (std::size_t k = 0; k < c.resend.size(); ++k) {
+        report.findings.push_back({"R01", CheckKind::Pending, {}, u"linha que mudou"_s, {}, {1}});
+        report.causes.push_back({1, {}, u"linha que mudou"_s, u"reenvie"_s, {}, {"R01"}, {}});
+    }
+    if (c.ownPending) {
+        report.findings.push_back({"W10", CheckKind::Pending, u"DED_RZDA.TXT"_s, u"dedução"_s, {}, {2}});
+        report.causes.push_back({2, {}, u"dedução"_s, u"nos lançamentos"_s, {}, {"W10"}, {}});
+    }
+    EXPECT_EQ(report.Result(), Verdict::Pending);
+    EXPECT_EQ(report.VerdictText().toStdString(), c.verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, VerdictTest,
+    ::testing::Values(
+        VerdictCase{"OnlyAnEarlierBimester",
+                    {1},
+                    false,
+                    "Os arquivos deste bimestre podem ser enviados; mas o 1º bimestre, já enviado, mudou na "
+                    "contabilidade: reenvie-o ao TCE (retificação)."},
+        VerdictCase{
+            "TwoEarlierAndThisOne",
+            {1, 2},
+            true,
+            "Os arquivos conferem com a contabilidade, mas ela tem 1 pendência(s) que o TCE deve apontar "
+            "(1 causa(s) a corrigir, em O que corrigir): corrija-as e exporte de novo antes de enviar; e "
+            "os bimestres 1º e 2º, já enviados, mudaram na contabilidade: reenvie-os ao TCE "
+            "(retificação)."},
+        VerdictCase{
+            "OnlyThisOne",
+            {},
+            true,
+            "Os arquivos conferem com a contabilidade, mas ela tem 1 pendência(s) que o TCE deve apontar "
+            "(1 causa(s) a corrigir, em O que corrigir): corrija-as e exporte de novo antes de "
+            "enviar."}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The consistent data written to `folder`/KORV.FDB and exported, all files ticked, to `folder`/out.
 struct ConsistentRun {

@@ -50,7 +50,10 @@ TEST(ReportPdfTest, ReadsAsThePaperSays) {
           QStringLiteral("Banco de dados: /dados/ARQ2024/KORV2024.FDB"),
           QStringLiteral("Conferido em: 14/05/2024 09:30:00"), ProgramVersionLine(),
           QStringLiteral("12.345.678,90"), QStringLiteral("Contador responsável:"), QStringLiteral("CRC:"),
-          QStringLiteral("Assinatura:"), QStringLiteral("página 1 de 1")})
+          QStringLiteral("Assinatura:"), QStringLiteral("Local e data:"), QStringLiteral("página 1 de 1"),
+          // The signed page names the bytes it judged: the checksum whole, on one line.
+          QStringLiteral("REC_ORCD.TXT: 123.456 bytes, SHA-256 "
+                         "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08")})
         EXPECT_TRUE(text.contains(Words(expected))) << expected.toStdString() << "\n--- in ---\n"
                                                     << text.toStdString();
     ExpectWithinMargins(pdf, folder / "pages");

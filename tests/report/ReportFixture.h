@@ -31,6 +31,8 @@ inline CheckReport HandMadeReport() {
     revenue.lines = 42;
     revenue.checked = QStringLiteral("receita prevista");
     revenue.fileAmount = revenue.databaseAmount = Currency::FromUnits(123456789012);
+    revenue.size = 123456;
+    revenue.sha256 = QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
     FileSummary expense = revenue;
     expense.fileName = QStringLiteral("DES_RZDA.TXT");
     expense.checked = QStringLiteral("empenhado no bimestre");
