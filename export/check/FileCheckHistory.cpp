@@ -5,8 +5,8 @@
 #include "database/Connection.h"
 #include "export/base/EntityFilter.h"
 #include "export/check/FileCheckContext.h"
-#include "export/check/RegularFile.h"
 #include "export/files/ItemMovements.h"
+#include "export/history/RegularFile.h"
 
 #include <QBuffer>
 
@@ -35,9 +35,15 @@ std::optional<FileIndex> IndexOfName(const QString& name) {
 
 void ReadKept(const history::KeptRun& run, const history::KeptFile& kept, const Period& period,
               EarlierFile& file, const RunStop* stop) {
-    const OpenedFile opened = OpenRegularFile(run.FilePath(kept));
+    const OpenedFile opened = OpenRegularFile(run.FilePath(kept), Links::Refuse);
     if (!opened.file) {
         file.keptFault = opened.whatIsThere;
+        return;
+    }
+    // Before a byte is read: a copy of another size is not the one kept, however large it has grown.
+    if (opened.file->size() != kept.size) {
+        file.keptFault =
+            u"a cópia tem %1 bytes, e o registro diz %2"_s.arg(opened.file->size()).arg(kept.size);
         return;
     }
     WrittenFile recorded; // only so that the reading takes the bytes' checksum
@@ -108,6 +114,8 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
         if (run == request.sentBefore.end())
             continue;
         earlier.run = &*run;
+        if (!run->fault.isEmpty())
+            continue; // not a copy to compare with: R02 says why
         for (const history::KeptFile& kept : run->files) {
             const auto index = IndexOfName(kept.fileName);
             if (!index)

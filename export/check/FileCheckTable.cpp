@@ -758,10 +758,17 @@ void SentAgree(const CheckContext& c, CheckOutput& out) {
             out.notes << u"sem cópia do %1: não conferido"_s.arg(name);
             continue;
         }
+        if (!earlier.run->fault.isEmpty()) {
+            out.notes << u"%1: a exportação guardada não está inteira (veja R02); não conferido"_s.arg(name);
+            continue;
+        }
         const QString resend = u"; reenvie o %1 (retificação)"_s.arg(name);
         for (const EarlierFile& file : earlier.files) {
-            if (!file.keptFault.isEmpty())
-                continue; // R02 tells it
+            if (!file.keptFault.isEmpty()) {
+                out.notes << u"%1 do %2: a cópia guardada não é a enviada (veja R02); não conferido"_s.arg(
+                    FileName(file.file), name);
+                continue;
+            }
             if (!file.todayFailure.isEmpty()) {
                 out.notes << u"%1 do %2: o banco não deu as suas linhas de hoje (%3); não conferido"_s.arg(
                     FileName(file.file), name, file.todayFailure);
@@ -807,6 +814,13 @@ void KeptCopiesWhole(const CheckContext& c, CheckOutput& out) {
     for (const EarlierBimester& earlier : c.earlier) {
         if (earlier.run == nullptr)
             continue;
+        if (!earlier.run->fault.isEmpty()) {
+            any = true;
+            out.push_back(Finding(u"a exportação do %1 guardada em %2 não está inteira: %3; o %1 não foi "
+                                  u"conferido"_s.arg(BimesterName(earlier.bimester),
+                                                     QDir::toNativeSeparators(earlier.run->folder),
+                                                     earlier.run->fault)));
+        }
         for (const EarlierFile& file : earlier.files) {
             any = true;
             if (!file.keptFault.isEmpty())

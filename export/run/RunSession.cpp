@@ -117,6 +117,17 @@ std::optional<QString> RunSession::KeepLastRun(const ExportResult& result) const
     return std::nullopt;
 }
 
+std::optional<history::MarkFailure> RunSession::MarkSent(int bimester, const EntitySelection& selection,
+                                                         const QString& protocol,
+                                                         history::KeptRun* marked) const {
+    history::MarkRequest mark;
+    mark.historyFolder = HistoryFolder();
+    mark.identity = {QString::fromStdString(connection_.Param("Database")), YearOf(fiscalYear_), bimester,
+                     selection.Codes(), selection.Text()};
+    mark.mark = {QDate::currentDate(), protocol.trimmed()};
+    return history::MarkSent(mark, marked);
+}
+
 void RunSession::Start(JobThread& thread, JobKind kind, JobRequest request, ExportSink& sink,
                        std::function<void(const JobOutcome&)> done) {
     request = Complete(std::move(request));

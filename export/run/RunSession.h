@@ -59,6 +59,10 @@ public:
     std::optional<QString> KeepLastRun(const ExportResult& result) const;
     // The runs kept of this database and year, newest first.
     std::vector<history::KeptRun> KeptRuns() const;
+    // Marks the newest run kept of `bimester` and `selection` as sent today with `protocol`; the run
+    // marked goes to `marked`. Returns why it could not be marked; none when it was.
+    std::optional<history::MarkFailure> MarkSent(int bimester, const EntitySelection& selection,
+                                                 const QString& protocol, history::KeptRun* marked) const;
 
 private:
     TCRSQLConnection connection_;

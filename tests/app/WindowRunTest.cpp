@@ -6,7 +6,7 @@
 
 #include "app/EndOnSignal.h"
 #include "app/Principal.h"
-#include "export/run/FolderLock.h"
+#include "export/history/FolderLock.h"
 #include "settings/Installation.h"
 #include "signals/TerminationSignals.h"
 
