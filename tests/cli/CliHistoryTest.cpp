@@ -294,6 +294,10 @@ const KeptCase kKeptCases[] = {
      {}},
 };
 
+void PrintTo(const KeptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CliKeptTest : public ::testing::TestWithParam<KeptCase> {};
 
 TEST_P(CliKeptTest, SecondBimesterTellsTheFirst) {
@@ -437,6 +441,30 @@ TEST(CliHistoryTest, WhatAKilledRunLeftIsCleanedByTheNext) {
     ASSERT_EQ(installation.Run(1, {"--arquivos", "REC_ORCD"}).exitCode, 0);
     EXPECT_FALSE(fs::exists(group / ".gravando-20000101-000000-000"));
     EXPECT_FALSE(fs::exists(group / "20000101-000000-001"));
+}
+
+// An entity's name holding ESC, CR LF and NUL, as the database gives it: the listing, the run's log, the
+// report, its text file and the history's listing show each as a visible escape, never raw.
+TEST(CliHistoryTest, ControlCharactersFromTheDatabaseAreShownEscaped) {
+    const Installation installation("controls");
+    installation.Database().ExecuteAll({"UPDATE TABEMPRESA SET NOME = 'PREF' || ASCII_CHAR(27) || '[31mX' || "
+                                        "ASCII_CHAR(13) || ASCII_CHAR(10) "
+                                        "|| 'Y' || ASCII_CHAR(0) || 'Z' WHERE EMPRESA = 1"});
+    const std::string shown = "PREF\\x1B[31mX\\x0D\\x0AY\\x00Z";
+    const fs::path report = installation.folder / "relatorio.txt";
+    const Outcome entities = RunExportTool({"--listar-entidades", "--ini", installation.ini.string()});
+    const Outcome run =
+        installation.Run(1, {"--entidades", "1", "--conferencia", "--relatorio", report.string()});
+    const Outcome history = RunExportTool({"--historico", "--ini", installation.ini.string()});
+    for (const Outcome* outcome : {&entities, &run, &history}) {
+        EXPECT_TRUE(Has(outcome->out, shown)) << outcome->out;
+        for (const char raw : {'\x1B', '\r', '\0'})
+            EXPECT_EQ(outcome->out.find(raw), std::string::npos) << outcome->out;
+    }
+    EXPECT_TRUE(Has(run.out, "\nEntidades: 1 - " + shown + "\n")) << run.out;
+    const std::string saved = ReadBytes(report);
+    EXPECT_TRUE(Has(saved, "Entidades: 1 - " + shown + "\r\n")) << saved;
+    EXPECT_EQ(saved.find('\x1B'), std::string::npos);
 }
 
 #ifdef __linux__
