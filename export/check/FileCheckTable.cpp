@@ -744,13 +744,24 @@ QString LineAmounts(FileIndex file, const Period& period, const FileKey& line) {
     return amounts.isEmpty() ? u"valores zerados"_s : amounts.join(u"; "_s);
 }
 
+// Which copy a bimester is compared with: the one marked as sent, else the newest export, said so.
+QString SentCopyWords(const history::KeptRun& run, const QString& bimester) {
+    const QString exported = run.time.toString(u"dd/MM/yyyy HH:mm"_s);
+    if (!run.mark)
+        return u"%1: exportado em %2, não marcado como enviado; conferido com essa exportação"_s.arg(
+            bimester, exported);
+    return u"%1: conferido com a cópia enviada em %2%3 (exportada em %4)"_s.arg(
+        bimester, run.mark->date.toString(u"dd/MM/yyyy"_s),
+        run.mark->protocol.isEmpty() ? QString() : u", protocolo "_s + run.mark->protocol, exported);
+}
+
 void SentAgree(const CheckContext& c, CheckOutput& out) {
     if (c.request.historyFolder.isEmpty()) {
         if (c.request.bimester > 1)
             out.notes << u"sem histórico nesta conferência: os bimestres já enviados não foram conferidos"_s;
         return;
     }
-    if (c.request.bimester <= 1)
+    if (c.earlier.empty() && c.request.bimester <= 1)
         out.notes << u"não há bimestre anterior a conferir"_s;
     for (const EarlierBimester& earlier : c.earlier) {
         const QString name = BimesterName(earlier.bimester);
@@ -762,6 +773,7 @@ void SentAgree(const CheckContext& c, CheckOutput& out) {
             out.notes << u"%1: a exportação guardada não está inteira (veja R02); não conferido"_s.arg(name);
             continue;
         }
+        out.remarks << SentCopyWords(*earlier.run, name);
         const QString resend = u"; reenvie o %1 (retificação)"_s.arg(name);
         for (const EarlierFile& file : earlier.files) {
             if (!file.keptFault.isEmpty()) {

@@ -161,12 +161,20 @@ struct Unsealed {
     bool absent = false;
 };
 
-Unsealed ReadSealed(const QString& path, const QString& what) {
+// What is read, in the words its faults are told in.
+struct SealedKind {
+    QString what;                       // "o registro da exportação"
+    QString lido, incompleto, alterado; // the words' gender
+    bool olderVersions;                 // an earlier version wrote it without the end line
+};
+
+Unsealed ReadSealed(const QString& path, const SealedKind& kind) {
+    const QString& what = kind.what;
     Unsealed read;
     const OpenedFile opened = OpenRegularFile(path, Links::Refuse);
     if (!opened.file) {
         read.absent = opened.absent;
-        read.fault = u"%1 não pôde ser lido: %2"_s.arg(what, opened.whatIsThere);
+        read.fault = u"%1 não pôde ser %2: %3"_s.arg(what, kind.lido, opened.whatIsThere);
         return read;
     }
     if (opened.file->size() > kLargestRecord) {
@@ -178,14 +186,14 @@ Unsealed ReadSealed(const QString& path, const QString& what) {
     const qsizetype end = bytes.lastIndexOf("\nfim=");
     const qsizetype bodyEnd = end < 0 ? (bytes.startsWith("fim=") ? 0 : -1) : end + 1;
     if (bodyEnd < 0 || !bytes.endsWith('\n')) {
-        read.fault = bytes.contains("formato=")
-                         ? u"%1 está incompleto: falta a sua linha final"_s.arg(what)
+        read.fault = !kind.olderVersions || bytes.contains("formato=")
+                         ? u"%1 está %2: falta a sua linha final"_s.arg(what, kind.incompleto)
                          : u"%1 foi gravado por uma versão anterior do programa, sem a linha final que "
                            u"mostra que está inteiro"_s.arg(what);
     } else {
         read.checksum = bytes.mid(bodyEnd + 4, bytes.size() - bodyEnd - 5);
         if (read.checksum != Checksum(QByteArrayView(bytes).first(bodyEnd)))
-            read.fault = u"%1 foi alterado ou cortado depois de gravado"_s.arg(what);
+            read.fault = u"%1 foi %2 depois de gravado"_s.arg(what, kind.alterado);
     }
     for (const QString& line : QString::fromUtf8(bytes.left(bodyEnd < 0 ? bytes.size() : bodyEnd))
                                    .split(u'\n', Qt::SkipEmptyParts)) {
@@ -202,6 +210,8 @@ Unsealed ReadSealed(const QString& path, const QString& what) {
 
 const QString kRecordWord = u"o registro da exportação"_s;
 const QString kMarkWord = u"a marca de envio"_s;
+const SealedKind kRecord{kRecordWord, u"lido"_s, u"incompleto"_s, u"alterado ou cortado"_s, true};
+const SealedKind kMark{kMarkWord, u"lida"_s, u"incompleta"_s, u"alterada ou cortada"_s, false};
 
 QString RecordPath(const QString& folder) {
     return folder + u'/' + QString::fromLatin1(kRecordName);
@@ -213,7 +223,7 @@ QString MarkPath(const QString& folder) {
 
 // The mark, read beside a whole record whose end line is `record`.
 void ReadMark(KeptRun& run, const QByteArray& record) {
-    const Unsealed read = ReadSealed(MarkPath(run.folder), kMarkWord);
+    const Unsealed read = ReadSealed(MarkPath(run.folder), kMark);
     if (read.absent)
         return;
     if (!read.fault.isEmpty()) {
@@ -250,7 +260,7 @@ std::optional<KeptRun> ReadRun(const QString& group, const QString& folder) {
     const QString name = QFileInfo(folder).fileName();
     run.time = QDateTime::fromString(name.left(kTimeFormat.size()), kTimeFormat);
     run.identity.bimester = group.left(1).toInt();
-    const Unsealed read = ReadSealed(recordPath, kRecordWord);
+    const Unsealed read = ReadSealed(recordPath, kRecord);
     run.fault = read.fault;
     int count = -1;
     for (const auto& [key, value] : read.lines) {
@@ -507,7 +517,7 @@ std::optional<MarkFailure> MarkSent(const MarkRequest& request, KeptRun* marked)
         return MarkFailure{
             u"a exportação mais recente do %1, de %2, não está inteira no histórico (%3); exporte-o de novo "
             u"e marque essa"_s.arg(which, newest.time.toString(u"dd/MM/yyyy HH:mm:ss"_s), newest.fault)};
-    const Unsealed record = ReadSealed(RecordPath(newest.folder), kRecordWord);
+    const Unsealed record = ReadSealed(RecordPath(newest.folder), kRecord);
     const QByteArray bytes = Sealed({{u"enviado"_s, request.mark.date.toString(Qt::ISODate)},
                                      {u"protocolo"_s, request.mark.protocol},
                                      {u"registro"_s, QString::fromLatin1(record.checksum)}});
@@ -551,7 +561,9 @@ std::vector<KeptRun> KeptRuns(const QString& historyFolder, const QString& datab
 std::vector<KeptRun> SentBefore(const std::vector<KeptRun>& runs, const QString& selection, int bimester) {
     std::vector<KeptRun> sent;
     for (const KeptRun& run : runs)
-        if (run.reference && run.identity.bimester < bimester &&
+        // The bimester itself only when its copy was sent: its new export is then a retificação.
+        if (run.reference &&
+            (run.identity.bimester < bimester || (run.identity.bimester == bimester && run.mark)) &&
             run.group == GroupName(run.identity.bimester, selection))
             sent.push_back(run);
     std::ranges::sort(sent, {}, [](const KeptRun& run) { return run.identity.bimester; });

@@ -94,7 +94,8 @@ std::optional<MarkFailure> MarkSent(const MarkRequest& request, KeptRun* marked 
 // or that is not a folder, is no run.
 std::vector<KeptRun> KeptRuns(const QString& historyFolder, const QString& database, int year);
 
-// The run the re-check takes of each bimester before `bimester` with this selection, in bimester order.
+// The run the re-check takes of each bimester before `bimester` with this selection, in bimester order;
+// and of `bimester` itself when a run of it was marked as sent.
 std::vector<KeptRun> SentBefore(const std::vector<KeptRun>& runs, const QString& selection, int bimester);
 
 } // namespace lrf::history

@@ -76,7 +76,7 @@ RegionalSettings RunSession::TakeRegionalSettings() {
 JobRequest RunSession::Complete(JobRequest request) const {
     request.fiscalYear = fiscalYear_;
     request.historyFolder = HistoryFolder();
-    if (request.bimester >= 2 && request.bimester <= 6)
+    if (request.bimester >= 1 && request.bimester <= 6)
         request.sentBefore = history::SentBefore(KeptRuns(), request.entities.Codes(), request.bimester);
     return request;
 }

@@ -219,7 +219,8 @@ const KeptCase kKeptCases[] = {
      nullptr,
      {"--conferencia"},
      5,
-     {"\nR01 OK  ", "\nR02 OK  "},
+     {"\nR01 OK  ", "\nR02 OK  ", "\n    1\xC2\xBA bimestre: exportado em ",
+      ", n\xC3\xA3o marcado como enviado; conferido com essa exporta\xC3\xA7\xC3\xA3o\n"},
      {"sem c\xC3\xB3pia"}},
     {"RecordCut",
      {""},
@@ -441,6 +442,70 @@ TEST(CliHistoryTest, WhatAKilledRunLeftIsCleanedByTheNext) {
     ASSERT_EQ(installation.Run(1, {"--arquivos", "REC_ORCD"}).exitCode, 0);
     EXPECT_FALSE(fs::exists(group / ".gravando-20000101-000000-000"));
     EXPECT_FALSE(fs::exists(group / "20000101-000000-001"));
+}
+
+// A bimester marked as sent stays the reference: a later export of it (a retificação after a late
+// posting) says what differs from the copy sent, and so does the next bimester's conferência.
+TEST(CliHistoryTest, ABimesterMarkedAsSentIsComparedWithTheCopySent) {
+    const Installation installation("marked");
+    const std::vector<std::string> ini{"--ini", installation.ini.string()};
+    Outcome none = RunExportTool({"--bimestre", "1", "--marcar-enviado", "--ini", installation.ini.string()});
+    EXPECT_EQ(none.exitCode, 64);
+    EXPECT_TRUE(Has(none.err,
+                    "lrf-export: n\xC3\xA3o h\xC3\xA1 exporta\xC3\xA7\xC3\xA3o guardada do 1\xC2\xBA "
+                    "bimestre com esta sele\xC3\xA7\xC3\xA3o de entidades"))
+        << none.err;
+    ASSERT_EQ(installation.Run(1).exitCode, 0);
+    const std::string today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    const Outcome mark = RunExportTool({"--bimestre", "1", "--marcar-enviado", "--protocolo", "TCE-2024/123",
+                                        "--ini", installation.ini.string()});
+    EXPECT_EQ(mark.exitCode, 0) << mark.err;
+    EXPECT_TRUE(Has(mark.out, "foi marcada como enviada em " + today + ", protocolo TCE-2024/123.\n"))
+        << mark.out;
+    {
+        auto db = installation.Database();
+        const auto revenue =
+            db.Query("SELECT FIRST 1 FICHA FROM RECDIS WHERE CODRE STARTING WITH '11' ORDER BY FICHA");
+        ASSERT_EQ(revenue.size(), 1u);
+        db.ExecuteAll({"INSERT INTO RECEIT (ID, FICHA, VAREC, DTLAN) SELECT MAX(ID) + 1, " +
+                       revenue[0][0].value() + ", 1234.56, '2024-01-15' FROM RECEIT"});
+    }
+    const std::string change = "diferen\xC3\xA7"
+                               "a +1.234,56; reenvie o 1\xC2\xBA bimestre (retifica\xC3\xA7\xC3\xA3o)";
+    const std::string sentCopy = "\n    1\xC2\xBA bimestre: conferido com a c\xC3\xB3pia enviada em " +
+                                 today + ", protocolo TCE-2024/123 (exportada em ";
+    const Outcome again = installation.Run(1, {"--conferencia"});
+    EXPECT_EQ(again.exitCode, 5) << again.out << again.err;
+    EXPECT_TRUE(Has(again.out, "REC_RZDA.TXT do 1\xC2\xBA bimestre, c\xC3\xB3"
+                               "digo da receita "))
+        << again.out;
+    EXPECT_TRUE(Has(again.out, change)) << again.out;
+    EXPECT_TRUE(Has(again.out, sentCopy)) << again.out;
+
+    const Outcome second = installation.Run(2, {"--conferencia"});
+    EXPECT_EQ(second.exitCode, 5) << second.out << second.err;
+    EXPECT_TRUE(Has(second.out, change)) << second.out;
+    EXPECT_TRUE(Has(second.out, sentCopy)) << second.out;
+
+    const Outcome list = RunExportTool({"--historico", "--ini", installation.ini.string()});
+    EXPECT_TRUE(
+        Has(list.out, "(enviada em " + today + ", protocolo TCE-2024/123; a que conta como enviada)\n"))
+        << list.out;
+    const std::string retification = LineWith(list.out, "1\xC2\xBA        " + today.substr(0, 6));
+    EXPECT_TRUE(Has(retification, "com pend\xC3\xAAncias") && !Has(retification, "enviada")) << list.out;
+
+    // A mark cut short is no mark: the newest export is taken, and said not to be marked.
+    for (const auto& entry : fs::recursive_directory_iterator(installation.history))
+        if (entry.path().filename() == "enviado.txt") {
+            const std::string bytes = ReadBytes(entry.path());
+            WriteBytes(entry.path(), bytes.substr(0, bytes.find("fim=")));
+        }
+    const Outcome cut = RunExportTool({"--historico", "--ini", installation.ini.string()});
+    EXPECT_TRUE(Has(cut.out, "(marca de envio desconsiderada: a marca de envio est\xC3\xA1 incompleta"))
+        << cut.out;
+    const Outcome third = installation.Run(2, {"--conferencia"});
+    EXPECT_FALSE(Has(third.out, change)) << third.out;
+    EXPECT_TRUE(Has(third.out, ", n\xC3\xA3o marcado como enviado;")) << third.out;
 }
 
 // An entity's name holding ESC, CR LF and NUL, as the database gives it: the listing, the run's log, the
