@@ -769,6 +769,11 @@ void SentAgree(const CheckContext& c, CheckOutput& out) {
             out.notes << u"sem cópia do %1: não conferido"_s.arg(name);
             continue;
         }
+        if (earlier.run->olderVersion) {
+            out.notes << u"%1: a cópia foi guardada por uma versão anterior do programa, que não marcava o "
+                         u"registro como inteiro; não conferido"_s.arg(name);
+            continue;
+        }
         if (!earlier.run->fault.isEmpty()) {
             out.notes << u"%1: a exportação guardada não está inteira (veja R02); não conferido"_s.arg(name);
             continue;
@@ -826,7 +831,8 @@ void KeptCopiesWhole(const CheckContext& c, CheckOutput& out) {
     for (const EarlierBimester& earlier : c.earlier) {
         if (earlier.run == nullptr)
             continue;
-        if (!earlier.run->fault.isEmpty()) {
+        // An earlier version's copy is no damage: R01 says it was not compared.
+        if (!earlier.run->fault.isEmpty() && !earlier.run->olderVersion) {
             any = true;
             out.push_back(Finding(u"a exportação do %1 guardada em %2 não está inteira: %3; o %1 não foi "
                                   u"conferido"_s.arg(BimesterName(earlier.bimester),

@@ -159,6 +159,7 @@ struct Unsealed {
     QByteArray checksum; // the end line's
     QString fault;       // why the text is not whole; empty when it is
     bool absent = false;
+    bool older = false; // written by an earlier version, which had no end line
 };
 
 // What is read, in the words its faults are told in.
@@ -186,7 +187,8 @@ Unsealed ReadSealed(const QString& path, const SealedKind& kind) {
     const qsizetype end = bytes.lastIndexOf("\nfim=");
     const qsizetype bodyEnd = end < 0 ? (bytes.startsWith("fim=") ? 0 : -1) : end + 1;
     if (bodyEnd < 0 || !bytes.endsWith('\n')) {
-        read.fault = !kind.olderVersions || bytes.contains("formato=")
+        read.older = kind.olderVersions && !bytes.contains("formato=");
+        read.fault = !read.older
                          ? u"%1 está %2: falta a sua linha final"_s.arg(what, kind.incompleto)
                          : u"%1 foi gravado por uma versão anterior do programa, sem a linha final que "
                            u"mostra que está inteiro"_s.arg(what);
@@ -262,6 +264,7 @@ std::optional<KeptRun> ReadRun(const QString& group, const QString& folder) {
     run.identity.bimester = group.left(1).toInt();
     const Unsealed read = ReadSealed(recordPath, kRecord);
     run.fault = read.fault;
+    run.olderVersion = read.older;
     int count = -1;
     for (const auto& [key, value] : read.lines) {
         if (key == u"banco")

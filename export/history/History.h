@@ -50,7 +50,8 @@ struct KeptRun {
     QDateTime time;
     QString verdict; // the conferência's, or "sem conferência"
     std::vector<KeptFile> files;
-    QString fault; // why the run is not a whole kept copy (a cut record, ...); empty when it is
+    QString fault;             // why the run is not a whole kept copy (a cut record, ...); empty when it is
+    bool olderVersion = false; // the fault: kept by an earlier version, whose record had no end line
     std::optional<SentMark> mark;
     QString markFault;      // a mark that is there but not whole: the run counts as not marked
     bool reference = false; // the run the re-check compares its bimester and selection with
