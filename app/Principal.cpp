@@ -29,6 +29,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -216,6 +217,10 @@ void TFrmPrincipalLRF::BuildControls() {
     // In the free corner of the file band, under "&Exportar"'s column.
     BitBtn2 = Make<QPushButton>(QStringLiteral("BitBtn2"), GroupBox1, 430, 96, 75, 25);
     BitBtn2->setText(QStringLiteral("Co&nferir"));
+    // Above it, for the run just kept: the accountant's word that its files went to the court.
+    BtnEnviado = Make<QPushButton>(QStringLiteral("BtnEnviado"), GroupBox1, 355, 66, 150, 25);
+    BtnEnviado->setText(QStringLiteral("&Marcar como enviado..."));
+    BtnEnviado->setEnabled(false);
     auto* bars = new QVBoxLayout(Panel2);
     bars->setContentsMargins(0, 0, 0, 0); // the frame already keeps them inside the bevel
     bars->setSpacing(0);
@@ -264,7 +269,7 @@ void TFrmPrincipalLRF::SetTabOrder() {
     QList<QWidget*> order = {CheckBox2};
     for (std::size_t step : byPlace)
         order.append(fileBoxes_[step]);
-    order << Memo1 << cbBimestre << Lista << edDiretorio << BitBtn1 << BitBtn2;
+    order << Memo1 << cbBimestre << Lista << edDiretorio << BitBtn1 << BtnEnviado << BitBtn2;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     CheckBox2->setFocus();
@@ -276,6 +281,7 @@ void TFrmPrincipalLRF::ConnectHandlers() {
     connect(SpeedButton1, &QToolButton::clicked, this, Guarded(this, &TFrmPrincipalLRF::SpeedButton1Click));
     connect(BitBtn1, &QPushButton::clicked, this, Guarded(this, &TFrmPrincipalLRF::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, Guarded(this, &TFrmPrincipalLRF::BitBtn2Click));
+    connect(BtnEnviado, &QPushButton::clicked, this, Guarded(this, &TFrmPrincipalLRF::BtnEnviadoClick));
     edDiretorio->installEventFilter(this);
 }
 
@@ -368,6 +374,7 @@ void TFrmPrincipalLRF::BitBtn1Click() {
     edDiretorioExit();
     JobRequest request = RequestFromControls();
     request.checkFiles = true;
+    BtnEnviado->setEnabled(false);
     // The statements run on a thread of their own so that the window stays painted; it still takes no
     // input until the run ends.
     inputBlock_ = std::make_unique<InputBlock>(*this);
@@ -399,6 +406,7 @@ void TFrmPrincipalLRF::RunEnded(const JobOutcome& outcome) {
     if (!outcome.interrupted)
         if (const auto failure = session_.KeepLastRun(outcome.result); failure && runSink_)
             runSink_->AppendLog(*failure);
+    BtnEnviado->setEnabled(session_.HasKeptRun());
     if (!outcome.result.report)
         return;
     // The counts stay in sight without opening the report; the log keeps its own lines.
@@ -459,6 +467,36 @@ void TFrmPrincipalLRF::BitBtn2Click() {
         std::rethrow_exception(outcome->error);
     if (!outcome->interrupted && outcome->result.report)
         ShowReport(*outcome->result.report);
+}
+
+// The run just kept, marked as sent today, with the court's protocol when the accountant gives it.
+void TFrmPrincipalLRF::BtnEnviadoClick() {
+    if (Exporting() || !session_.HasKeptRun())
+        return;
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Marcar como enviado"));
+    dialog.setLabelText(
+        QStringLiteral("Os arquivos desta exportação serão marcados como enviados ao TCE em %1:\n"
+                       "a conferência dos próximos bimestres os compara com a contabilidade.\n\n"
+                       "Protocolo do envio (opcional):")
+            .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    history::KeptRun marked;
+    if (const auto failure = session_.MarkLastKeptSent(dialog.textValue(), &marked)) {
+        QMessageBox::warning(this, QStringLiteral("Marcar como enviado"),
+                             QStringLiteral("Não foi possível marcar como enviado: ") + failure->reason);
+        return;
+    }
+    if (runSink_)
+        runSink_->AppendLog(QStringLiteral("%1º bimestre: exportação de %2 marcada como enviada em %3%4.")
+                                .arg(marked.identity.bimester)
+                                .arg(marked.time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                     marked.mark->date.toString(QStringLiteral("dd/MM/yyyy")),
+                                     marked.mark->protocol.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral(", protocolo ") + marked.mark->protocol));
 }
 
 void TFrmPrincipalLRF::ShowReport(const CheckReport& report) {

@@ -63,7 +63,8 @@ public:
     QLineEdit* edDiretorio;
     QToolButton* SpeedButton1;
     QPushButton* BitBtn1;
-    QPushButton* BitBtn2; // "Co&nferir": the conferência of the files now in the folder
+    QPushButton* BitBtn2;    // "Co&nferir": the conferência of the files now in the folder
+    QPushButton* BtnEnviado; // "&Marcar como enviado...": the run just kept, as sent
     QProgressBar* PrBar;
     QProgressBar* PBAR2;
     QPlainTextEdit* Memo1;
@@ -86,6 +87,7 @@ public:
     void edDiretorioExit();
     void SpeedButton1Click();
     void BitBtn2Click();
+    void BtnEnviadoClick();
 
     // The conferência window, once it has been opened.
     TFrmConferencia* Conferencia() const { return conferencia_; }

@@ -42,6 +42,11 @@ const std::vector<OptionEntry>& OptionTable() {
          u"mostra as exportações guardadas no histórico deste banco e exercício, e qual conta como "
          u"enviada, e termina"_s},
         {{u"sem-historico"_s}, {}, u"não guarda no histórico a cópia dos arquivos desta exportação"_s},
+        {{u"marcar-enviado"_s},
+         {},
+         u"marca a exportação mais recente do bimestre (e das --entidades) guardada no histórico como "
+         u"enviada ao TCE hoje, e termina"_s},
+        {{u"protocolo"_s}, u"TEXTO"_s, u"com --marcar-enviado, o protocolo do envio dado pelo TCE"_s},
         {{u"h"_s, u"help"_s}, {}, u"mostra esta ajuda e termina"_s},
         {{u"version"_s}, {}, u"mostra a versão e termina"_s},
     };
@@ -193,6 +198,10 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
     options.listEntities = parser.isSet(u"listar-entidades"_s);
     options.listHistory = parser.isSet(u"historico"_s);
     options.keepHistory = !parser.isSet(u"sem-historico"_s);
+    options.markSent = parser.isSet(u"marcar-enviado"_s);
+    if (options.markSent && (options.checkOnly || options.checkAfterRun))
+        return UsageError{u"--marcar-enviado só marca o que já foi exportado; não se usa com --conferencia "
+                          u"nem com --conferir"_s};
     if (options.checkOnly && options.checkAfterRun)
         return UsageError{u"--conferir confere sem exportar; não se usa com --conferencia"_s};
     for (const OptionEntry& option : OptionTable()) {
@@ -217,6 +226,8 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
             error = ReadFileList(value, options);
         } else if (value.trimmed().isEmpty()) {
             return UsageError{u"falta o valor de "_s + DashedName(name)};
+        } else if (name == u"protocolo"_s) {
+            options.protocol = value.trimmed();
         } else if (name == u"relatorio"_s) {
             options.reportFile = value;
         } else if (name == u"saida"_s) {
@@ -231,6 +242,8 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
     if (options.reportFile && !options.checkAfterRun && !options.checkOnly)
         return UsageError{
             u"--relatorio grava o relatório da conferência: use-o com --conferencia ou --conferir"_s};
+    if (!options.protocol.isEmpty() && !options.markSent)
+        return UsageError{u"--protocolo é o protocolo de um envio: use-o com --marcar-enviado"_s};
     if (options.bimester == 0 && !options.help && !options.version && !options.listEntities &&
         !options.listHistory)
         return UsageError{u"informe o bimestre de referência com --bimestre N (1 a 6)"_s};
@@ -243,7 +256,9 @@ bool IsPdfName(const QString& path) {
 
 QString UsageLine() {
     return u"Uso: lrf-export --bimestre N [--entidades C1,C2,...] [--arquivos NOME1,NOME2,...|todos] "
-           u"[--saida PASTA] [--ini ARQUIVO] [--conferencia|--conferir [--relatorio ARQUIVO]] [--sem-historico]"_s;
+           u"[--saida PASTA] [--ini ARQUIVO] [--conferencia|--conferir [--relatorio ARQUIVO]] "
+           u"[--sem-historico] "
+           u"[--marcar-enviado [--protocolo TEXTO]]"_s;
 }
 
 QString HelpText() {
@@ -272,7 +287,8 @@ QString HelpText() {
         {kExitUsage, u"opções inválidas"_s},
     };
     for (const auto& [code, meaning] : codes)
-        text += u"  "_s + QString::number(code).leftJustified(4) + meaning + u'\n';
+        text += u"  "_s + QString::number(code).leftJustified(6) + meaning + u'\n';
+    text += u"  128+n "_s + u"o sinal n encerrou a execução (143: SIGTERM, 130: SIGINT, 129: SIGHUP)\n"_s;
     text += u"\nExemplo:\n"
             u"  lrf-export --bimestre 2 --entidades 1,3 --arquivos REC_ORCD,REC_RZDA --saida /tmp/LRF\n"_s;
     return text;

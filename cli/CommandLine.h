@@ -40,6 +40,8 @@ struct Options {
     bool listEntities = false;         // print the entity list and end
     bool listHistory = false;          // print the runs kept of this database and year and end
     bool keepHistory = true;           // keep a copy of the run's files
+    bool markSent = false;             // mark the newest kept run of the bimester as sent, and end
+    QString protocol;                  // the court's protocol of that sending; may be empty
 };
 
 struct UsageError {

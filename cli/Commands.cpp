@@ -8,6 +8,9 @@
 #include "export/run/FolderText.h"
 #include "settings/Installation.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -25,6 +28,8 @@ constexpr std::array kCommands{
     Command{"listar-entidades", "mostra as entidades da lista (código e nome)", &ListEntitiesCommand,
             kExitRunError},
     Command{"historico", "mostra as exportações guardadas deste banco e exercício", &ListHistoryCommand,
+            kExitRunError},
+    Command{"marcar-enviado", "marca a exportação mais recente do bimestre como enviada", &MarkSentCommand,
             kExitRunError},
     Command{"conferir", "confere os arquivos que estão na pasta, sem exportar", &CheckCommand,
             kExitStartupFailed},
@@ -55,6 +60,29 @@ QString StartupMessage(const StartupResult& startup) {
     return {};
 }
 
+#ifdef _WIN32
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
+
+// Where a path leads, links followed as far as they exist.
+QString Resolved(const QString& path) {
+    const QFileInfo info(path);
+    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + u'/' + info.fileName();
+}
+
+// Whether `file` lies in `folderText` or below it: the files a run writes and checks are there.
+bool InsideFolder(const QString& file, const QString& folderText) {
+    const QString folder = Resolved(folderText.isEmpty() ? u"."_s : folderText);
+    const QString path = Resolved(file);
+    return path.compare(folder, kPathCase) == 0 ||
+           path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/', kPathCase);
+}
+
 } // namespace
 
 std::span<const Command> Commands() {
@@ -66,6 +94,8 @@ const Command& CommandFor(const Options& options) {
         return Named("listar-entidades");
     if (options.listHistory)
         return Named("historico");
+    if (options.markSent)
+        return Named("marcar-enviado");
     if (options.checkOnly)
         return Named("conferir");
     return Named("exportar");
@@ -124,6 +154,10 @@ std::optional<int> PrepareJob(RunSession& session, const Options& options, JobRe
     request.bimester = options.bimester;
     request.ticked = options.ticked;
     request.folderText = WithFinalSeparator(options.folderText.value_or(DefaultOutputFolder()));
+    if (options.reportFile && InsideFolder(*options.reportFile, request.folderText))
+        return UsageFailure(
+            u"o relatório não pode ser gravado em %1: está na pasta de saída, que guarda só os "
+            u"arquivos a enviar; escolha um arquivo fora dela"_s.arg(*options.reportFile));
     if (const QString notice = DecimalSeparatorNotice(session.ReadRegionalSettings()); !notice.isEmpty())
         PrintError(notice);
     return std::nullopt;

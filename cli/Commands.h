@@ -31,6 +31,7 @@ int ExportCommand(RunSession& session, const Options& options);
 int CheckCommand(RunSession& session, const Options& options);
 int ListEntitiesCommand(RunSession& session, const Options& options);
 int ListHistoryCommand(RunSession& session, const Options& options);
+int MarkSentCommand(RunSession& session, const Options& options);
 
 // What the export and the check share before they start: the entities of --entidades, the regional
 // settings' notice; returns the exit code when the job must not start.

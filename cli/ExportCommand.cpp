@@ -6,7 +6,7 @@
 #include "RunContext.h"
 #include "Terminal.h"
 #include "export/base/ExportError.h"
-#include "export/run/FolderLock.h"
+#include "export/history/FolderLock.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -175,6 +175,8 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
         }
         if (const QString note = NotCompared(context, definition); !note.isEmpty())
             output.notes << note;
+        for (const QString& remark : output.remarks)
+            report.notes.push_back({definition.id, remark, false});
         for (const QString& note : output.notes)
             report.notes.push_back({definition.id, note});
     }
@@ -198,8 +200,8 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
     for (const CheckDefinition& definition : CheckTable()) {
         const auto count = std::ranges::count(report.findings, definition.id, &CheckFinding::id);
         // Never "OK" for what a check could not compare.
-        const bool leftAside =
-            std::ranges::find(report.notes, definition.id, &CheckNote::id) != report.notes.end();
+        const bool leftAside = std::ranges::any_of(
+            report.notes, [&](const CheckNote& note) { return note.id == definition.id && note.leftAside; });
         report.checks.push_back({definition.id, definition.kind, QString::fromUtf8(definition.text),
                                  count > 0   ? KindWord(definition.kind) + u" (%1)"_s.arg(count)
                                  : leftAside ? u"-"_s

@@ -103,6 +103,7 @@ struct CheckSummary {
 struct CheckNote {
     std::string_view id;
     QString text;
+    bool leftAside = true; // false: it only says what the check compared with, and the check was done
 };
 
 enum class Verdict {

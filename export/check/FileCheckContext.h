@@ -277,6 +277,7 @@ bool ZeroOrBlank(const std::optional<std::string>& code); // no function: "", "0
 struct CheckOutput {
     std::vector<CheckFinding> findings;
     QStringList notes;
+    QStringList remarks; // what the check compared with: told under it, the check done all the same
     void push_back(CheckFinding finding) { findings.push_back(std::move(finding)); }
 };
 

@@ -3,7 +3,7 @@
 #include "export/base/Windows1252.h"
 #include "export/check/FileCheckContext.h"
 
-#include "export/check/RegularFile.h"
+#include "export/history/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "database/Connection.h"
 #include "export/base/EntityFilter.h"
 #include "export/check/FileCheckContext.h"
-#include "export/check/RegularFile.h"
 #include "export/files/ItemMovements.h"
+#include "export/history/RegularFile.h"
 
 #include <QBuffer>
 
@@ -35,9 +35,15 @@ std::optional<FileIndex> IndexOfName(const QString& name) {
 
 void ReadKept(const history::KeptRun& run, const history::KeptFile& kept, const Period& period,
               EarlierFile& file, const RunStop* stop) {
-    const OpenedFile opened = OpenRegularFile(run.FilePath(kept));
+    const OpenedFile opened = OpenRegularFile(run.FilePath(kept), Links::Refuse);
     if (!opened.file) {
         file.keptFault = opened.whatIsThere;
+        return;
+    }
+    // Before a byte is read: a copy of another size is not the one kept, however large it has grown.
+    if (opened.file->size() != kept.size) {
+        file.keptFault =
+            u"a cópia tem %1 bytes, e o registro diz %2"_s.arg(opened.file->size()).arg(kept.size);
         return;
     }
     WrittenFile recorded; // only so that the reading takes the bytes' checksum
@@ -99,7 +105,11 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
         return;
     const EntityClause& entities = request.entities.Clause();
     const QString year = QString::number(request.period.month1Start.year());
-    for (int b = 1; b < request.bimester; ++b) {
+    // The bimester itself once it was sent: what its new export changes is a retificação.
+    const bool resent = std::ranges::any_of(request.sentBefore, [&](const history::KeptRun& r) {
+        return r.identity.bimester == request.bimester;
+    });
+    for (int b = 1; b < request.bimester + (resent ? 1 : 0); ++b) {
         EarlierBimester& earlier = context.earlier.emplace_back();
         earlier.bimester = b;
         earlier.period = PeriodOfBimester(b, year);
@@ -108,6 +118,8 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
         if (run == request.sentBefore.end())
             continue;
         earlier.run = &*run;
+        if (!run->fault.isEmpty())
+            continue; // not a copy to compare with: R02 says why
         for (const history::KeptFile& kept : run->files) {
             const auto index = IndexOfName(kept.fileName);
             if (!index)

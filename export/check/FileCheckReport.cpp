@@ -281,6 +281,8 @@ QString CheckReport::Text() const {
             if (note.id == check.id)
                 out << u"    "_s + note.text;
     }
+    for (QString& line : out)
+        line = ControlsShown(line);
     return out.join(u'\n') + u'\n';
 }
 

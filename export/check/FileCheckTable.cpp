@@ -784,13 +784,24 @@ QString LineAmounts(FileIndex file, const Period& period, const FileKey& line) {
     return amounts.isEmpty() ? u"valores zerados"_s : amounts.join(u"; "_s);
 }
 
+// Which copy a bimester is compared with: the one marked as sent, else the newest export, said so.
+QString SentCopyWords(const history::KeptRun& run, const QString& bimester) {
+    const QString exported = run.time.toString(u"dd/MM/yyyy HH:mm"_s);
+    if (!run.mark)
+        return u"%1: exportado em %2, não marcado como enviado; conferido com essa exportação"_s.arg(
+            bimester, exported);
+    return u"%1: conferido com a cópia enviada em %2%3 (exportada em %4)"_s.arg(
+        bimester, run.mark->date.toString(u"dd/MM/yyyy"_s),
+        run.mark->protocol.isEmpty() ? QString() : u", protocolo "_s + run.mark->protocol, exported);
+}
+
 void SentAgree(const CheckContext& c, CheckOutput& out) {
     if (c.request.historyFolder.isEmpty()) {
         if (c.request.bimester > 1)
             out.notes << u"sem histórico nesta conferência: os bimestres já enviados não foram conferidos"_s;
         return;
     }
-    if (c.request.bimester <= 1)
+    if (c.earlier.empty() && c.request.bimester <= 1)
         out.notes << u"não há bimestre anterior a conferir"_s;
     for (const EarlierBimester& earlier : c.earlier) {
         const QString name = BimesterName(earlier.bimester);
@@ -798,9 +809,22 @@ void SentAgree(const CheckContext& c, CheckOutput& out) {
             out.notes << u"sem cópia do %1: não conferido"_s.arg(name);
             continue;
         }
+        if (earlier.run->olderVersion) {
+            out.notes << u"%1: a cópia foi guardada por uma versão anterior do programa, que não marcava o "
+                         u"registro como inteiro; não conferido"_s.arg(name);
+            continue;
+        }
+        if (!earlier.run->fault.isEmpty()) {
+            out.notes << u"%1: a exportação guardada não está inteira (veja R02); não conferido"_s.arg(name);
+            continue;
+        }
+        out.remarks << SentCopyWords(*earlier.run, name);
         for (const EarlierFile& file : earlier.files) {
-            if (!file.keptFault.isEmpty())
-                continue; // R02 tells it
+            if (!file.keptFault.isEmpty()) {
+                out.notes << u"%1 do %2: a cópia guardada não é a enviada (veja R02); não conferido"_s.arg(
+                    FileName(file.file), name);
+                continue;
+            }
             if (!file.todayFailure.isEmpty()) {
                 out.notes << u"%1 do %2: o banco não deu as suas linhas de hoje (%3); não conferido"_s.arg(
                     FileName(file.file), name, file.todayFailure);
@@ -825,6 +849,14 @@ void KeptCopiesWhole(const CheckContext& c, CheckOutput& out) {
     for (const EarlierBimester& earlier : c.earlier) {
         if (earlier.run == nullptr)
             continue;
+        // An earlier version's copy is no damage: R01 says it was not compared.
+        if (!earlier.run->fault.isEmpty() && !earlier.run->olderVersion) {
+            any = true;
+            out.push_back(Finding(u"a exportação do %1 guardada em %2 não está inteira: %3; o %1 não foi "
+                                  u"conferido"_s.arg(BimesterName(earlier.bimester),
+                                                     QDir::toNativeSeparators(earlier.run->folder),
+                                                     earlier.run->fault)));
+        }
         for (const EarlierFile& file : earlier.files) {
             any = true;
             if (!file.keptFault.isEmpty())

@@ -5,7 +5,7 @@
 #include "export/base/ExportError.h"
 #include "export/base/FileLine.h"
 #include "export/base/Period.h"
-#include "export/run/FolderLock.h"
+#include "export/history/FolderLock.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -76,7 +76,7 @@ RegionalSettings RunSession::TakeRegionalSettings() {
 JobRequest RunSession::Complete(JobRequest request) const {
     request.fiscalYear = fiscalYear_;
     request.historyFolder = HistoryFolder();
-    if (request.bimester >= 2 && request.bimester <= 6)
+    if (request.bimester >= 1 && request.bimester <= 6)
         request.sentBefore = history::SentBefore(KeptRuns(), request.entities.Codes(), request.bimester);
     return request;
 }
@@ -92,7 +92,8 @@ std::vector<history::KeptRun> RunSession::KeptRuns() const {
     return history::KeptRuns(HistoryFolder(), QString::fromStdString(connection_.Param("Database")), year);
 }
 
-std::optional<QString> RunSession::KeepLastRun(const ExportResult& result) const {
+std::optional<QString> RunSession::KeepLastRun(const ExportResult& result) {
+    lastKept_.reset();
     if (!lastRun_ || !result.ran || result.filesFailed != 0 || !result.notProduced.empty() ||
         result.written.empty())
         return std::nullopt;
@@ -114,7 +115,26 @@ std::optional<QString> RunSession::KeepLastRun(const ExportResult& result) const
     if (auto failure = history::KeepRun(keep))
         return u"o histórico não pôde ser gravado em %1: %2"_s.arg(
             QDir::toNativeSeparators(keep.historyFolder), *failure);
+    lastKept_ = request;
     return std::nullopt;
+}
+
+std::optional<history::MarkFailure> RunSession::MarkSent(int bimester, const EntitySelection& selection,
+                                                         const QString& protocol,
+                                                         history::KeptRun* marked) const {
+    history::MarkRequest mark;
+    mark.historyFolder = HistoryFolder();
+    mark.identity = {QString::fromStdString(connection_.Param("Database")), YearOf(fiscalYear_), bimester,
+                     selection.Codes(), selection.Text()};
+    mark.mark = {QDate::currentDate(), protocol.trimmed()};
+    return history::MarkSent(mark, marked);
+}
+
+std::optional<history::MarkFailure> RunSession::MarkLastKeptSent(const QString& protocol,
+                                                                 history::KeptRun* marked) const {
+    if (!lastKept_)
+        return history::MarkFailure{u"nenhuma exportação foi guardada nesta sessão"_s, true};
+    return MarkSent(lastKept_->bimester, lastKept_->entities, protocol, marked);
 }
 
 void RunSession::Start(JobThread& thread, JobKind kind, JobRequest request, ExportSink& sink,

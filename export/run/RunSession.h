@@ -56,9 +56,18 @@ public:
     QString HistoryFolder() const;
     // Keeps a copy of what the last run started here wrote, when it wrote every ticked file. Returns the
     // line that tells why it could not be kept; none when it was kept or there was nothing to keep.
-    std::optional<QString> KeepLastRun(const ExportResult& result) const;
+    std::optional<QString> KeepLastRun(const ExportResult& result);
+    // Whether the last run started here was kept; MarkLastKeptSent marks the newest run kept of its
+    // bimester and selection (that run, unless another program kept one since) as sent today.
+    bool HasKeptRun() const { return lastKept_.has_value(); }
+    std::optional<history::MarkFailure> MarkLastKeptSent(const QString& protocol,
+                                                         history::KeptRun* marked) const;
     // The runs kept of this database and year, newest first.
     std::vector<history::KeptRun> KeptRuns() const;
+    // Marks the newest run kept of `bimester` and `selection` as sent today with `protocol`; the run
+    // marked goes to `marked`. Returns why it could not be marked; none when it was.
+    std::optional<history::MarkFailure> MarkSent(int bimester, const EntitySelection& selection,
+                                                 const QString& protocol, history::KeptRun* marked) const;
 
 private:
     TCRSQLConnection connection_;
@@ -67,6 +76,7 @@ private:
     EntityList entities_;
     std::optional<RegionalSettings> regional_; // read for the next job, which takes them
     std::optional<JobRequest> lastRun_;        // the request of the last run started, to keep
+    std::optional<JobRequest> lastKept_;       // the same, once it was kept
 
     RegionalSettings TakeRegionalSettings();
 };

@@ -211,8 +211,10 @@ private slots:
     void tabOrder() {
         QStringList expected = {QStringLiteral("CheckBox2")};
         expected += kFileBoxes;
-        expected += {QStringLiteral("Memo1"),       QStringLiteral("cbBimestre"), QStringLiteral("Lista"),
-                     QStringLiteral("edDiretorio"), QStringLiteral("BitBtn1"),    QStringLiteral("BitBtn2")};
+        expected +=
+            {QStringLiteral("Memo1"),       QStringLiteral("cbBimestre"), QStringLiteral("Lista"),
+             QStringLiteral("edDiretorio"), QStringLiteral("BitBtn1"),    QStringLiteral("BtnEnviado"),
+             QStringLiteral("BitBtn2")};
         QStringList order;
         QWidget* widget = Find(QStringLiteral("CheckBox2"));
         do {

@@ -6,7 +6,7 @@
 
 #include "app/EndOnSignal.h"
 #include "app/Principal.h"
-#include "export/run/FolderLock.h"
+#include "export/history/FolderLock.h"
 #include "settings/Installation.h"
 #include "signals/TerminationSignals.h"
 
@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -119,6 +120,35 @@ private slots:
         QCOMPARE(ReadAll(folder / "REC_ORCD.TXT"), std::string(lrf::test::kSlowRecOrcd));
         QTest::qWait(100);
         QVERIFY(!window->Exporting()); // the second press left nothing behind
+    }
+
+    // The run just kept is marked as sent by "Marcar como enviado...", with the protocol typed; the button
+    // waits for a run that was kept.
+    void marksTheRunJustKeptAsSent() {
+        Open("marked", 0.1);
+        auto* mark = Find<QPushButton>(QStringLiteral("BtnEnviado"));
+        QVERIFY(!mark->isEnabled());
+        Find<QPushButton>(QStringLiteral("BitBtn1"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Exporting(), 30000);
+        QVERIFY(mark->isEnabled());
+        QTimer typist;
+        typist.setInterval(50);
+        connect(&typist, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                dialog->setTextValue(QStringLiteral("TCE-77"));
+                dialog->accept();
+            }
+        });
+        typist.start();
+        mark->click();
+        const QString log = Find<QPlainTextEdit>(QStringLiteral("Memo1"))->toPlainText();
+        QVERIFY2(log.contains(u'\n' + QStringLiteral("2º bimestre: exportação de ") +
+                              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))),
+                 qPrintable(log));
+        QVERIFY2(log.endsWith(QStringLiteral(" marcada como enviada em ") +
+                              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) +
+                              QStringLiteral(", protocolo TCE-77.")),
+                 qPrintable(log));
     }
 
     // While a run goes on, what the operator does to the window is dropped, not kept for later: a

@@ -4,8 +4,12 @@
 #include "ExportTool.h"
 #include "export/base/RecordConventions.h"
 
+#include "FileSystemTraps.h"
+
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -27,13 +31,13 @@ struct Installation {
         WriteBytes(ini, "[KORV]\r\nano=2024\r\nCaminho_Base_Dados=" + folder.string() +
                             "/\r\nPasta_Historico=" + history.string() + "\r\n");
     }
-    Outcome Run(int bimester, std::vector<std::string> more = {}) const {
+    Outcome Run(int bimester, std::vector<std::string> more = {}, int seconds = 600) const {
         std::vector<std::string> arguments{
             "--bimestre", std::to_string(bimester),
             "--saida",    (folder / ("out" + std::to_string(bimester))).string(),
             "--ini",      ini.string()};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        return RunExportTool(arguments);
+        return RunExportTool(arguments, seconds);
     }
     tools::DatabaseWriter Database() const {
         return tools::DatabaseWriter::Attach((folder / "ARQ2024" / "KORV2024.FDB").string());
@@ -140,13 +144,80 @@ struct KeptCase {
     std::vector<const char*> present, absent; // in the report
 };
 
-void EditKeptCopy(const Installation& installation) {
+void EditCopy(const Installation& installation, const char* name) {
     for (const auto& entry : fs::recursive_directory_iterator(installation.history))
-        if (entry.path().filename() == "DES_RZDA.TXT") {
+        if (entry.path().filename() == name) {
             std::string bytes = ReadBytes(entry.path());
             bytes[bytes.size() - 4] = bytes[bytes.size() - 4] == '1' ? '2' : '1';
             WriteBytes(entry.path(), bytes);
         }
+}
+
+void EditKeptCopy(const Installation& installation) {
+    EditCopy(installation, "DES_RZDA.TXT");
+}
+
+// The newest run folder kept of `group` ("1bim_todas").
+fs::path NewestRun(const Installation& installation, const std::string& group = "1bim_todas") {
+    fs::path newest;
+    for (const auto& entry : fs::recursive_directory_iterator(installation.history))
+        if (entry.path().filename() == "registro.txt" &&
+            entry.path().parent_path().parent_path().filename() == group &&
+            (newest.empty() || entry.path().parent_path().filename() > newest.filename()))
+            newest = entry.path().parent_path();
+    return newest;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at + 1));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// Cut at a line boundary, its last five files gone; and a changed byte in a copy it no longer lists.
+void CutRecord(const Installation& installation) {
+    const fs::path run = NewestRun(installation);
+    std::string kept;
+    int files = 0;
+    for (const std::string& line : Lines(ReadBytes(run / "registro.txt")))
+        if (!line.starts_with("arquivo=") || ++files <= 5)
+            kept += line.starts_with("arquivos=") || line.starts_with("fim=") ? "" : line;
+    WriteBytes(run / "registro.txt", kept);
+    EditCopy(installation, "REC_RZDA.TXT");
+}
+
+// As an earlier version wrote it: no format, count or end line.
+void OldRecord(const Installation& installation) {
+    const fs::path run = NewestRun(installation);
+    std::string kept;
+    for (const std::string& line : Lines(ReadBytes(run / "registro.txt")))
+        if (!line.starts_with("formato=") && !line.starts_with("arquivos=") && !line.starts_with("fim="))
+            kept += line;
+    WriteBytes(run / "registro.txt", kept);
+}
+
+void RecordAsFifo(const Installation& installation) {
+    const fs::path record = NewestRun(installation) / "registro.txt";
+    fs::remove(record);
+    ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0);
+}
+
+// The same bytes, but through a link to a file outside the history.
+void CopyAsLink(const Installation& installation) {
+    const fs::path copy = NewestRun(installation) / "DES_RZDA.TXT";
+    const fs::path outside = installation.folder / "outside_DES_RZDA.TXT";
+    fs::copy_file(copy, outside, fs::copy_options::overwrite_existing);
+    fs::remove(copy);
+    fs::create_symlink(outside, copy);
+}
+
+// 20 GB without a byte on disk: hashed whole, it would take minutes.
+void CopyAsSparseFile(const Installation& installation) {
+    fs::resize_file(NewestRun(installation) / "DES_RZDA.TXT", std::uintmax_t{20} << 30);
 }
 
 const KeptCase kKeptCases[] = {
@@ -162,8 +233,51 @@ const KeptCase kKeptCases[] = {
      nullptr,
      {"--conferencia"},
      5,
-     {"\nR01 OK  ", "\nR02 OK  "},
+     {"\nR01 OK  ", "\nR02 OK  ", "\n    1\xC2\xBA bimestre: exportado em ",
+      ", n\xC3\xA3o marcado como enviado; conferido com essa exporta\xC3\xA7\xC3\xA3o\n"},
      {"sem c\xC3\xB3pia"}},
+    {"RecordCut",
+     {""},
+     &CutRecord,
+     {"--conferencia"},
+     4,
+     {"\nR01 -  ", "\nR02 ERRO (1)", "    a exporta\xC3\xA7\xC3\xA3o do 1\xC2\xBA bimestre guardada em ",
+      " n\xC3\xA3o est\xC3\xA1 inteira: o registro da exporta\xC3\xA7\xC3\xA3o est\xC3\xA1 incompleto: falta "
+      "a "
+      "sua linha final; o 1\xC2\xBA bimestre n\xC3\xA3o foi conferido"},
+     {"\nR01 OK", "\nR02 OK"}},
+    {"RecordOfAnEarlierVersion",
+     {""},
+     &OldRecord,
+     {"--conferencia"},
+     5,
+     {"\nR01 -  ",
+      "\n    1\xC2\xBA bimestre: a c\xC3\xB3pia foi guardada por uma vers\xC3\xA3o anterior do programa, "
+      "que n\xC3\xA3o marcava o registro como inteiro; n\xC3\xA3o conferido\n"},
+     {"\nR01 OK", "\nR02 ERRO"}},
+    {"RecordIsAFifo",
+     {""},
+     &RecordAsFifo,
+     {"--conferencia"},
+     4,
+     {"\nR02 ERRO (1)", "h\xC3\xA1 um FIFO (pipe) com este nome no lugar do arquivo"},
+     {"\nR01 OK"}},
+    {"CopyIsALink",
+     {""},
+     &CopyAsLink,
+     {"--conferencia"},
+     4,
+     {"\nR02 ERRO (1)", "a c\xC3\xB3pia de DES_RZDA.TXT do 1\xC2\xBA bimestre, guardada em ",
+      ": h\xC3\xA1 um link simb\xC3\xB3lico com este nome no lugar do arquivo; ela n\xC3\xA3o foi conferida",
+      "    DES_RZDA.TXT do 1\xC2\xBA bimestre: a c\xC3\xB3pia guardada n\xC3\xA3o \xC3\xA9 a enviada"},
+     {"\nR01 OK"}},
+    {"CopyIsAHugeSparseFile",
+     {""},
+     &CopyAsSparseFile,
+     {"--conferencia"},
+     4,
+     {"\nR02 ERRO (1)", ": a c\xC3\xB3pia tem 21474836480 bytes, e o registro diz "},
+     {"\nR01 OK"}},
     {"KeptCopyEdited",
      {""},
      &EditKeptCopy,
@@ -197,6 +311,10 @@ const KeptCase kKeptCases[] = {
      {}},
 };
 
+void PrintTo(const KeptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CliKeptTest : public ::testing::TestWithParam<KeptCase> {};
 
 TEST_P(CliKeptTest, SecondBimesterTellsTheFirst) {
@@ -213,7 +331,8 @@ TEST_P(CliKeptTest, SecondBimesterTellsTheFirst) {
     }
     if (c.edit != nullptr)
         c.edit(installation);
-    const Outcome second = installation.Run(2, c.secondRun);
+    // Within a minute: a FIFO or a huge copy must not hold the run.
+    const Outcome second = installation.Run(2, c.secondRun, 60);
     EXPECT_EQ(second.exitCode, c.exitCode) << second.out << second.err;
     for (const char* line : c.present)
         EXPECT_TRUE(Has(second.out, line)) << line << "\n" << second.out;
@@ -239,7 +358,9 @@ TEST(CliHistoryTest, ListsWhatIsKeptAndKeepsNothingWhenAskedNot) {
     EXPECT_EQ(list.exitCode, 0) << list.err;
     const std::string newest = LineWith(list.out, "com pend\xC3\xAAncias");
     const std::string older = LineWith(list.out, "sem confer\xC3\xAAncia");
-    EXPECT_TRUE(newest.starts_with("1\xC2\xBA ") && newest.ends_with("(a que conta como enviada)"))
+    EXPECT_TRUE(
+        newest.starts_with("1\xC2\xBA ") &&
+        newest.ends_with("(n\xC3\xA3o marcada como enviada; a confer\xC3\xAAncia a toma como a enviada)"))
         << list.out;
     EXPECT_FALSE(older.empty() || Has(older, "enviada")) << list.out;
 }
@@ -268,6 +389,189 @@ TEST(CliHistoryTest, KeepsOnlyTheNewestRuns) {
         runs += entry.path().filename() == "registro.txt" ? 1 : 0;
     EXPECT_EQ(runs, 5);
 }
+
+// A record that is a FIFO holds nothing up: neither the listing nor an export of another bimester.
+TEST(CliHistoryTest, AFifoInTheHistoryHoldsNoRun) {
+    const Installation installation("fifo");
+    ASSERT_EQ(installation.Run(1, {"--arquivos", "REC_ORCD"}).exitCode, 0);
+    RecordAsFifo(installation);
+    const Outcome list = RunExportTool({"--historico", "--ini", installation.ini.string()}, 30);
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_TRUE(Has(list.out,
+                    "n\xC3\xA3o est\xC3\xA1 inteira: o registro da exporta\xC3\xA7\xC3\xA3o n\xC3\xA3o "
+                    "p\xC3\xB4"
+                    "de ser lido: h\xC3\xA1 um FIFO (pipe)"))
+        << list.out;
+    const Outcome other = installation.Run(3, {"--arquivos", "REC_ORCD"}, 60);
+    EXPECT_EQ(other.exitCode, 0) << other.out << other.err;
+    EXPECT_EQ(other.err, "");
+    const Outcome same = installation.Run(1, {"--arquivos", "REC_ORCD"}, 60);
+    EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+}
+
+// Pruning never reaches outside the history: a run folder that is a link to a folder elsewhere is left
+// as it is, and so is what it points at; a bimester's folder that is a link takes no copy.
+TEST(CliHistoryTest, PruningAndKeepingNeverGoThroughALink) {
+    const Installation installation("links");
+    ASSERT_EQ(installation.Run(1, {"--arquivos", "REC_ORCD"}).exitCode, 0);
+    const fs::path group = NewestRun(installation).parent_path();
+    const fs::path outside = installation.folder / "outside";
+    fs::create_directories(outside);
+    WriteBytes(outside / "registro.txt", "not a record\n");
+    WriteBytes(outside / "precious.txt", "keep me");
+    fs::create_directory_symlink(outside, group / "20000101-000000-000");
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(installation.Run(1, {"--arquivos", "REC_ORCD"}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(outside / "precious.txt"), "keep me");
+    EXPECT_EQ(ReadBytes(outside / "registro.txt"), "not a record\n");
+    EXPECT_TRUE(fs::is_symlink(group / "20000101-000000-000"));
+
+    const fs::path moved = installation.folder / "moved";
+    fs::rename(group, moved);
+    fs::create_directory_symlink(outside, group);
+    const Outcome run = installation.Run(1, {"--arquivos", "REC_ORCD"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.err,
+              "lrf-export: o hist\xC3\xB3rico n\xC3\xA3o p\xC3\xB4"
+              "de ser gravado em " +
+                  installation.history.string() + ": " + group.string() +
+                  " n\xC3\xA3o \xC3\xA9 uma pasta do hist\xC3\xB3rico (h\xC3\xA1 um link ou um arquivo "
+                  "com este nome); remova-o\n");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outside))
+        ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
+// A run folder that a killed run left half written, and one without a record, are removed by the next
+// run; neither was ever listed.
+TEST(CliHistoryTest, WhatAKilledRunLeftIsCleanedByTheNext) {
+    const Installation installation("leftovers");
+    ASSERT_EQ(installation.Run(1, {"--arquivos", "REC_ORCD"}).exitCode, 0);
+    const fs::path group = NewestRun(installation).parent_path();
+    fs::create_directories(group / ".gravando-20000101-000000-000");
+    WriteBytes(group / ".gravando-20000101-000000-000" / "REC_ORCD.TXT", "half");
+    fs::create_directories(group / "20000101-000000-001");
+    WriteBytes(group / "20000101-000000-001" / "REC_ORCD.TXT", "");
+    Outcome list = RunExportTool({"--historico", "--ini", installation.ini.string()});
+    EXPECT_FALSE(Has(list.out, "01/01/2000")) << list.out;
+    ASSERT_EQ(installation.Run(1, {"--arquivos", "REC_ORCD"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(group / ".gravando-20000101-000000-000"));
+    EXPECT_FALSE(fs::exists(group / "20000101-000000-001"));
+}
+
+// A bimester marked as sent stays the reference: a later export of it (a retificação after a late
+// posting) says what differs from the copy sent, and so does the next bimester's conferência.
+TEST(CliHistoryTest, ABimesterMarkedAsSentIsComparedWithTheCopySent) {
+    const Installation installation("marked");
+    const std::vector<std::string> ini{"--ini", installation.ini.string()};
+    Outcome none = RunExportTool({"--bimestre", "1", "--marcar-enviado", "--ini", installation.ini.string()});
+    EXPECT_EQ(none.exitCode, 64);
+    EXPECT_TRUE(Has(none.err,
+                    "lrf-export: n\xC3\xA3o h\xC3\xA1 exporta\xC3\xA7\xC3\xA3o guardada do 1\xC2\xBA "
+                    "bimestre com esta sele\xC3\xA7\xC3\xA3o de entidades"))
+        << none.err;
+    ASSERT_EQ(installation.Run(1).exitCode, 0);
+    const std::string today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    const Outcome mark = RunExportTool({"--bimestre", "1", "--marcar-enviado", "--protocolo", "TCE-2024/123",
+                                        "--ini", installation.ini.string()});
+    EXPECT_EQ(mark.exitCode, 0) << mark.err;
+    EXPECT_TRUE(Has(mark.out, "foi marcada como enviada em " + today + ", protocolo TCE-2024/123.\n"))
+        << mark.out;
+    {
+        auto db = installation.Database();
+        const auto revenue =
+            db.Query("SELECT FIRST 1 FICHA FROM RECDIS WHERE CODRE STARTING WITH '11' ORDER BY FICHA");
+        ASSERT_EQ(revenue.size(), 1u);
+        db.ExecuteAll({"INSERT INTO RECEIT (ID, FICHA, VAREC, DTLAN) SELECT MAX(ID) + 1, " +
+                       revenue[0][0].value() + ", 1234.56, '2024-01-15' FROM RECEIT"});
+    }
+    const std::string change = "diferen\xC3\xA7"
+                               "a +1.234,56; reenvie o 1\xC2\xBA bimestre (retifica\xC3\xA7\xC3\xA3o)";
+    const std::string sentCopy = "\n    1\xC2\xBA bimestre: conferido com a c\xC3\xB3pia enviada em " +
+                                 today + ", protocolo TCE-2024/123 (exportada em ";
+    const Outcome again = installation.Run(1, {"--conferencia"});
+    EXPECT_EQ(again.exitCode, 5) << again.out << again.err;
+    EXPECT_TRUE(Has(again.out, "REC_RZDA.TXT do 1\xC2\xBA bimestre, c\xC3\xB3"
+                               "digo da receita "))
+        << again.out;
+    EXPECT_TRUE(Has(again.out, change)) << again.out;
+    EXPECT_TRUE(Has(again.out, sentCopy)) << again.out;
+
+    const Outcome second = installation.Run(2, {"--conferencia"});
+    EXPECT_EQ(second.exitCode, 5) << second.out << second.err;
+    EXPECT_TRUE(Has(second.out, change)) << second.out;
+    EXPECT_TRUE(Has(second.out, sentCopy)) << second.out;
+
+    const Outcome list = RunExportTool({"--historico", "--ini", installation.ini.string()});
+    EXPECT_TRUE(
+        Has(list.out, "(enviada em " + today + ", protocolo TCE-2024/123; a que conta como enviada)\n"))
+        << list.out;
+    const std::string retification = LineWith(list.out, "1\xC2\xBA        " + today.substr(0, 6));
+    EXPECT_TRUE(Has(retification, "com pend\xC3\xAAncias") && !Has(retification, "enviada")) << list.out;
+
+    // A mark cut short is no mark: the newest export is taken, and said not to be marked.
+    for (const auto& entry : fs::recursive_directory_iterator(installation.history))
+        if (entry.path().filename() == "enviado.txt") {
+            const std::string bytes = ReadBytes(entry.path());
+            WriteBytes(entry.path(), bytes.substr(0, bytes.find("fim=")));
+        }
+    const Outcome cut = RunExportTool({"--historico", "--ini", installation.ini.string()});
+    EXPECT_TRUE(Has(cut.out, "(marca de envio desconsiderada: a marca de envio est\xC3\xA1 incompleta"))
+        << cut.out;
+    const Outcome third = installation.Run(2, {"--conferencia"});
+    EXPECT_FALSE(Has(third.out, change)) << third.out;
+    EXPECT_TRUE(Has(third.out, ", n\xC3\xA3o marcado como enviado;")) << third.out;
+}
+
+// An entity's name holding ESC, CR LF and NUL, as the database gives it: the listing, the run's log, the
+// report, its text file and the history's listing show each as a visible escape, never raw.
+TEST(CliHistoryTest, ControlCharactersFromTheDatabaseAreShownEscaped) {
+    const Installation installation("controls");
+    installation.Database().ExecuteAll({"UPDATE TABEMPRESA SET NOME = 'PREF' || ASCII_CHAR(27) || '[31mX' || "
+                                        "ASCII_CHAR(13) || ASCII_CHAR(10) "
+                                        "|| 'Y' || ASCII_CHAR(0) || 'Z' WHERE EMPRESA = 1"});
+    const std::string shown = "PREF\\x1B[31mX\\x0D\\x0AY\\x00Z";
+    const fs::path report = installation.folder / "relatorio.txt";
+    const Outcome entities = RunExportTool({"--listar-entidades", "--ini", installation.ini.string()});
+    const Outcome run =
+        installation.Run(1, {"--entidades", "1", "--conferencia", "--relatorio", report.string()});
+    const Outcome history = RunExportTool({"--historico", "--ini", installation.ini.string()});
+    for (const Outcome* outcome : {&entities, &run, &history}) {
+        EXPECT_TRUE(Has(outcome->out, shown)) << outcome->out;
+        for (const char raw : {'\x1B', '\r', '\0'})
+            EXPECT_EQ(outcome->out.find(raw), std::string::npos) << outcome->out;
+    }
+    EXPECT_TRUE(Has(run.out, "\nEntidades: 1 - " + shown + "\n")) << run.out;
+    const std::string saved = ReadBytes(report);
+    EXPECT_TRUE(Has(saved, "Entidades: 1 - " + shown + "\r\n")) << saved;
+    EXPECT_EQ(saved.find('\x1B'), std::string::npos);
+}
+
+#ifdef __linux__
+// A history on a full file system: the run's files and exit code are as they would be, one line says
+// why, and nothing of the copy stays.
+TEST(CliHistoryTest, AFullDiskLeavesNothingAndSaysSoInOneLine) {
+    const SmallFileSystem disk(ScratchPath("cli_history_tmpfs"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(disk.Error());
+    const fs::path history = ScratchPath("cli_history_tmpfs") / "hist";
+    const Installation installation("full", history.string());
+    ASSERT_TRUE(disk.FillUp(8192));
+    const Outcome run = installation.Run(1);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(Has(run.out, "10 arquivo(s) criado(s) com sucesso!")) << run.out;
+    EXPECT_TRUE(run.err.starts_with("lrf-export: o hist\xC3\xB3rico n\xC3\xA3o p\xC3\xB4"
+                                    "de ser gravado em " +
+                                    history.string() + ": a c\xC3\xB3pia de "))
+        << run.err;
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
+    // The database's and the bimester's folders, empty.
+    for (auto entry = fs::recursive_directory_iterator(history); entry != fs::recursive_directory_iterator();
+         ++entry)
+        EXPECT_TRUE(entry->is_directory() && entry.depth() < 2) << entry->path();
+}
+#endif
 
 } // namespace
 } // namespace lrf::test

@@ -174,6 +174,35 @@ TEST(CliReportFileTest, MissingFolderSaysWhyAndLeavesNothing) {
     }
 }
 
+// A report named inside the output folder would take the place of a file to be sent, or lie beside them:
+// it is refused before anything is written, through a link to the folder as well.
+TEST(CliReportFileTest, AReportInsideTheOutputFolderIsRefused) {
+    const fs::path out = Root() / "refused";
+    ASSERT_EQ(RunWithoutDisplay(Options(out)).exitCode, 0);
+    const std::string sent = ReadBytes(out / "REC_RZDA.TXT");
+    fs::remove(Root() / "refused_link");
+    fs::create_directory_symlink(out, Root() / "refused_link");
+    const struct {
+        const char* mode;
+        fs::path report;
+    } cases[] = {{"--conferencia", out / "REC_RZDA.TXT"},
+                 {"--conferir", out / "REC_RZDA.TXT"},
+                 {"--conferir", out / "relatorio.pdf"},
+                 {"--conferir", out / "sub" / ".." / "relatorio.txt"},
+                 {"--conferencia", Root() / "refused_link" / "relatorio.txt"}};
+    for (const auto& c : cases) {
+        const ReportOutcome run = RunWithoutDisplay(Options(out, QString::fromLatin1(c.mode))
+                                                    << QStringLiteral("--relatorio") << Text(c.report));
+        EXPECT_EQ(run.exitCode, 64) << c.report << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("lrf-export: o relatório não pode ser gravado em ") +
+                                     Text(c.report) + QStringLiteral(": está na pasta de saída")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_EQ(ReadBytes(out / "REC_RZDA.TXT"), sent);
+        EXPECT_FALSE(fs::exists(out / "relatorio.pdf") || fs::exists(out / "relatorio.txt"));
+    }
+}
+
 class CliReportUsageTest : public ::testing::TestWithParam<std::vector<const char*>> {};
 
 // --relatorio saves a conferência's report: without one it is a usage error, and nothing is written.

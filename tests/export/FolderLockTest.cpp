@@ -2,7 +2,7 @@
 // then refuses; once the first lets go, the folder is free at once and no lock file stays behind.
 #include "ExportFixture.h"
 
-#include "export/run/FolderLock.h"
+#include "export/history/FolderLock.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "export/run/FolderLock.h"
+#include "export/history/FolderLock.h"
 
 #include <QFile>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "export/check/RegularFile.h"
+#include "export/history/RegularFile.h"
 
 #include <QFileInfo>
 #include <system_error>
@@ -14,11 +14,19 @@ namespace lrf {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+const QString kLinkThere = u"há um link simbólico com este nome no lugar do arquivo"_s;
+} // namespace
+
 #ifdef _WIN32
 
-OpenedFile OpenRegularFile(const QString& path) {
+OpenedFile OpenRegularFile(const QString& path, Links links) {
     OpenedFile opened;
     const QFileInfo info(path);
+    if (links == Links::Refuse && (info.isSymLink() || info.isJunction())) {
+        opened.whatIsThere = kLinkThere;
+        return opened;
+    }
     if (!info.exists() && !info.isSymLink()) {
         opened.absent = true;
         opened.whatIsThere = u"o arquivo não está na pasta"_s;
@@ -51,15 +59,18 @@ QString SystemReason(int error) {
 
 } // namespace
 
-OpenedFile OpenRegularFile(const QString& path) {
+OpenedFile OpenRegularFile(const QString& path, Links links) {
     OpenedFile opened;
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK: opening a FIFO with no writer, or some devices, would otherwise wait for ever.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                                (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
         const int error = errno;
         struct stat link {};
-        if (error == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (links == Links::Refuse && error == ELOOP) {
+            opened.whatIsThere = kLinkThere;
+        } else if (error == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
             opened.whatIsThere = u"há com este nome um link simbólico para um arquivo que não existe"_s;
         } else if (error == ENOENT || error == ENOTDIR) {
             opened.absent = true;
