@@ -181,8 +181,13 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
             report.notes.push_back({definition.id, note});
     }
     for (const EarlierBimester& earlier : context.earlier)
-        if (std::ranges::any_of(earlier.files, [](const EarlierFile& file) { return !file.changes.empty(); }))
-            report.resend.push_back(earlier.bimester);
+        if (std::ranges::any_of(earlier.files,
+                                [](const EarlierFile& file) { return !file.changes.empty(); })) {
+            if (earlier.bimester == context.request.bimester)
+                report.retification = earlier.bimester;
+            else
+                report.resend.push_back(earlier.bimester);
+        }
     LinkCauses(context.causes, report.findings);
     report.causes = std::move(context.causes);
     for (std::size_t f = 0; f < kFileCount; ++f) {

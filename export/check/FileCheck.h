@@ -125,6 +125,7 @@ struct CheckReport {
     std::vector<CheckNote> notes;
     QStringList notRead;     // wanted files not read whole
     std::vector<int> resend; // bimesters already sent that changed since: each wants a retificação
+    int retification = 0;    // this bimester, already sent: its files differ from the copy sent
 
     int Count(CheckKind kind) const;
     int Errors() const { return Count(CheckKind::Error); }

@@ -347,8 +347,12 @@ void FindCauses(CheckContext& context) {
                 f.key = key;
                 f.first = true;
                 f.cause.text = SentChangeText(earlier, file, change);
-                f.cause.mend = u"exporte de novo o %1 e reenvie-o ao TCE (retificação)"_s.arg(
-                    BimesterName(earlier.bimester));
+                // The bimester checked, already sent: these files are its retificação, just exported.
+                f.cause.mend = earlier.bimester == context.request.bimester
+                                   ? u"envie estes arquivos ao TCE como retificação do %1"_s.arg(
+                                         BimesterName(earlier.bimester))
+                                   : u"exporte de novo o %1 e reenvie-o ao TCE (retificação)"_s.arg(
+                                         BimesterName(earlier.bimester));
                 f.cause.rows = change.postings;
                 std::int64_t largest = 0;
                 const std::size_t amounts = std::max(change.sent ? change.sent->cents.size() : 0,

@@ -138,15 +138,27 @@ QString CheckReport::VerdictText() const {
                     : u"os bimestres %1 e %2, já enviados, mudaram na contabilidade: reenvie-os ao TCE "
                       u"(retificação)"_s.arg(names.mid(0, names.size() - 1).join(u", "_s), names.back());
         }
+        // What differs from this bimester's own copy sent is what its retificação corrects.
+        const QString retificationText =
+            retification == 0
+                ? QString()
+                : u"estes arquivos diferem da cópia do %1º bimestre já enviada (veja O que corrigir): "
+                  u"enviá-los é uma retificação"_s.arg(retification);
+        if (ownPendings == 0 && resendText.isEmpty() && !retificationText.isEmpty())
+            return u"Os arquivos deste bimestre podem ser enviados; "_s + retificationText + u'.';
         if (ownPendings == 0 && !resendText.isEmpty())
-            return u"Os arquivos deste bimestre podem ser enviados; mas "_s + resendText + u'.';
+            return u"Os arquivos deste bimestre podem ser enviados; mas "_s + resendText +
+                   (retificationText.isEmpty() ? u"."_s : u"; e "_s + retificationText + u'.');
         QString text =
             u"Os arquivos conferem com a contabilidade, mas ela tem %1 pendência(s) que o TCE deve "
             u"apontar"_s.arg(ownPendings);
         if (ownCauses > 0)
             text += u" (%1 causa(s) a corrigir, em O que corrigir)"_s.arg(ownCauses);
         text += u": corrija-as e exporte de novo antes de enviar"_s;
-        return text + (resendText.isEmpty() ? u"."_s : u"; e "_s + resendText + u'.');
+        for (const QString& more : {resendText, retificationText})
+            if (!more.isEmpty())
+                text += u"; e "_s + more;
+        return text + u'.';
     }
     case Verdict::Sendable:
         return Observations() == 0

@@ -486,8 +486,13 @@ TEST(CliHistoryTest, ABimesterMarkedAsSentIsComparedWithTheCopySent) {
         db.ExecuteAll({"INSERT INTO RECEIT (ID, FICHA, VAREC, DTLAN) SELECT MAX(ID) + 1, " +
                        revenue[0][0].value() + ", 1234.56, '2024-01-15' FROM RECEIT"});
     }
+    // The bimester re-exported is the retificação itself; a later bimester's conferência asks to resend it.
     const std::string change = "diferen\xC3\xA7"
-                               "a +1.234,56; reenvie o 1\xC2\xBA bimestre (retifica\xC3\xA7\xC3\xA3o)";
+                               "a +1.234,56. Explica R01. Onde corrigir: ";
+    const std::string retification =
+        change + "envie estes arquivos ao TCE como retifica\xC3\xA7\xC3\xA3o do 1\xC2\xBA bimestre";
+    const std::string resend = change + "exporte de novo o 1\xC2\xBA bimestre e reenvie-o ao TCE "
+                                        "(retifica\xC3\xA7\xC3\xA3o)";
     const std::string sentCopy = "\n    1\xC2\xBA bimestre: conferido com a c\xC3\xB3pia enviada em " +
                                  today + ", protocolo TCE-2024/123 (exportada em ";
     const Outcome again = installation.Run(1, {"--conferencia"});
@@ -495,20 +500,22 @@ TEST(CliHistoryTest, ABimesterMarkedAsSentIsComparedWithTheCopySent) {
     EXPECT_TRUE(Has(again.out, "REC_RZDA.TXT do 1\xC2\xBA bimestre, c\xC3\xB3"
                                "digo da receita "))
         << again.out;
-    EXPECT_TRUE(Has(again.out, change)) << again.out;
+    EXPECT_TRUE(Has(again.out, retification)) << again.out;
+    EXPECT_TRUE(Has(again.out, "envi\xC3\xA1-los \xC3\xA9 uma retifica\xC3\xA7\xC3\xA3o.")) << again.out;
     EXPECT_TRUE(Has(again.out, sentCopy)) << again.out;
 
     const Outcome second = installation.Run(2, {"--conferencia"});
     EXPECT_EQ(second.exitCode, 5) << second.out << second.err;
-    EXPECT_TRUE(Has(second.out, change)) << second.out;
+    EXPECT_TRUE(Has(second.out, resend)) << second.out;
     EXPECT_TRUE(Has(second.out, sentCopy)) << second.out;
 
     const Outcome list = RunExportTool({"--historico", "--ini", installation.ini.string()});
     EXPECT_TRUE(
         Has(list.out, "(enviada em " + today + ", protocolo TCE-2024/123; a que conta como enviada)\n"))
         << list.out;
-    const std::string retification = LineWith(list.out, "1\xC2\xBA        " + today.substr(0, 6));
-    EXPECT_TRUE(Has(retification, "com pend\xC3\xAAncias") && !Has(retification, "enviada")) << list.out;
+    const std::string retificationLine = LineWith(list.out, "1\xC2\xBA        " + today.substr(0, 6));
+    EXPECT_TRUE(Has(retificationLine, "com pend\xC3\xAAncias") && !Has(retificationLine, "enviada"))
+        << list.out;
 
     // A mark cut short is no mark: the newest export is taken, and said not to be marked.
     for (const auto& entry : fs::recursive_directory_iterator(installation.history))

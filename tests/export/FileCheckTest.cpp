@@ -677,6 +677,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct VerdictCase {
     const char* name;
     std::vector<int> resend; // each with one changed line
+    int retification;        // this bimester, already sent, with one changed line
     bool ownPending;         // a pendência of this bimester, from one cause
     const char* verdict;
 };
@@ -689,7 +690,8 @@ TEST_P(VerdictTest, SaysWhatToSendAndWhatToResend) {
     CheckReport report;
     report.files.emplace_back();
     report.resend = c.resend;
-    for (std::size_t k = 0; k < c.resend.size(); ++k) {
+    report.retification = c.retification;
+    for (std::size_t k = 0; k < c.resend.size() + (c.retification > 0 ? 1 : 0); ++k) {
         report.findings.push_back({"R01", CheckKind::Pending, {}, u"linha que mudou"_s, {}, {1}});
         report.causes.push_back({1, {}, u"linha que mudou"_s, u"reenvie"_s, {}, {"R01"}, {}});
     }
@@ -706,12 +708,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VerdictCase{"OnlyAnEarlierBimester",
                     {1},
+                    0,
                     false,
                     "Os arquivos deste bimestre podem ser enviados; mas o 1º bimestre, já enviado, mudou na "
                     "contabilidade: reenvie-o ao TCE (retificação)."},
         VerdictCase{
             "TwoEarlierAndThisOne",
             {1, 2},
+            0,
             true,
             "Os arquivos conferem com a contabilidade, mas ela tem 1 pendência(s) que o TCE deve apontar "
             "(1 causa(s) a corrigir, em O que corrigir): corrija-as e exporte de novo antes de enviar; e "
@@ -720,10 +724,27 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{
             "OnlyThisOne",
             {},
+            0,
             true,
             "Os arquivos conferem com a contabilidade, mas ela tem 1 pendência(s) que o TCE deve apontar "
             "(1 causa(s) a corrigir, em O que corrigir): corrija-as e exporte de novo antes de "
-            "enviar."}),
+            "enviar."},
+        // Re-exported after it was sent: the differences are what its retificação corrects.
+        VerdictCase{"ARetification",
+                    {},
+                    2,
+                    false,
+                    "Os arquivos deste bimestre podem ser enviados; estes arquivos diferem da cópia do 2º "
+                    "bimestre já enviada (veja O que corrigir): enviá-los é uma retificação."},
+        VerdictCase{"ARetificationWithAnEarlierBimesterAndItsOwnPendencia",
+                    {1},
+                    2,
+                    true,
+                    "Os arquivos conferem com a contabilidade, mas ela tem 1 pendência(s) que o TCE deve "
+                    "apontar (1 causa(s) a corrigir, em O que corrigir): corrija-as e exporte de novo antes "
+                    "de enviar; e o 1º bimestre, já enviado, mudou na contabilidade: reenvie-o ao TCE "
+                    "(retificação); e estes arquivos diferem da cópia do 2º bimestre já enviada (veja O que "
+                    "corrigir): enviá-los é uma retificação."}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The consistent data written to `folder`/KORV.FDB and exported, all files ticked, to `folder`/out.
