@@ -53,7 +53,7 @@ windows_dll_folders() {
 
 # windows_imports FILE...: copies into the deployed folder every DLL the files import, and the DLLs
 # those import, found in windows_dll_folders; Windows' own DLLs (those mingw has an import library
-# for) stay out. A DLL found nowhere stops the deployment.
+# for, such as KERNEL32.dll or WINSPOOL.DRV) stay out. A DLL found nowhere stops the deployment.
 windows_imports() {
   local -a queue=("$@") folders
   local file name lower folder found
@@ -71,7 +71,7 @@ windows_imports() {
       if [ -n "$found" ]; then
         cp "$found" "$WINDOWS_DEPLOY/"
         queue+=("$WINDOWS_DEPLOY/$name")
-      elif [ -f "/usr/x86_64-w64-mingw32/lib/lib${lower%.dll}.a" ] || [[ $lower == api-ms-win-* ]]; then
+      elif [ -f "/usr/x86_64-w64-mingw32/lib/lib${lower%.*}.a" ] || [[ $lower == api-ms-win-* ]]; then
         continue
       else
         echo "$(basename "$file") needs $name, which neither Qt, the compiler nor Windows provides" >&2
