@@ -90,7 +90,7 @@ void CloseLibrary(void* handle) {
 #endif
 
 constexpr std::string_view kForeignLead = "it is a ";
-constexpr std::string_view kForeignTail = "-bit DLL, and this program is ";
+constexpr std::string_view kForeignTail = "-bit library, and this program is ";
 
 unsigned ReadLittleEndian(const unsigned char* bytes, int count) {
     unsigned value = 0;
@@ -114,13 +114,17 @@ DynamicLibrary DynamicLibrary::Load(const std::string& path, std::string& error)
     return DynamicLibrary(OpenLibrary(path, error));
 }
 
-int DynamicLibrary::ForeignModuleBits([[maybe_unused]] const std::string& path) {
+int DynamicLibrary::ForeignModuleBits([[maybe_unused]] const std::string& path,
+                                      [[maybe_unused]] const std::string& error) {
+    constexpr int kOwnBits = static_cast<int>(sizeof(void*) * 8);
 #ifdef _WIN32
     const int bits = WindowsMachineBits(FoundModuleMachine(path));
-    return bits != 0 && bits != static_cast<int>(sizeof(void*) * 8) ? bits : 0;
 #else
-    return 0;
+    const int bits = error.find("wrong ELF class: ELFCLASS32") != std::string::npos   ? 32
+                     : error.find("wrong ELF class: ELFCLASS64") != std::string::npos ? 64
+                                                                                      : 0;
 #endif
+    return bits != 0 && bits != kOwnBits ? bits : 0;
 }
 
 std::string ForeignModuleWords(int bits) {

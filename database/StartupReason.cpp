@@ -99,11 +99,11 @@ std::string EngineExplanation(std::string_view engineText, const std::string& da
             const std::string which = keyNamesIt ? key : std::string(", o primeiro que o Windows encontrou,");
             return "o cliente do Firebird " + client + which + " é de " + std::to_string(bits) +
                    " bits, e este programa é de " + std::to_string(sizeof(void*) * 8) + " bits: " +
-                   (keyNamesIt
-                        ? "esvazie a chave DLL para usar o cliente do Firebird instalado com o programa, "
-                          "ou nomeie nela um cliente do Firebird 3 de 64 bits\n"
-                        : "instale o programa de novo, para repor na pasta dele o cliente do Firebird "
-                          "que vem com ele\n");
+                   (keyNamesIt ? std::string("esvazie a chave DLL para usar o cliente do Firebird ") +
+                                     (kClientShipped ? "instalado com o programa" : "do sistema") +
+                                     ", ou nomeie nela um cliente do Firebird 3 de 64 bits\n"
+                               : "instale o programa de novo, para repor na pasta dele o cliente do Firebird "
+                                 "que vem com ele\n");
         }
         return "o cliente do Firebird " + client + key + " não foi encontrado: " +
                (kClientShipped

@@ -30,9 +30,9 @@ Client LoadClient(const std::string& vendorLib) {
     std::string reason;
     DynamicLibrary library = DynamicLibrary::Load(file, reason);
     if (!library.Loaded()) {
-        // The system's own words for a DLL of the other architecture ("not a valid Win32 application")
-        // read like a damaged file; the module's header says what it is.
-        if (const int bits = DynamicLibrary::ForeignModuleBits(file); bits != 0)
+        // The system's own words for a library of the other architecture ("not a valid Win32
+        // application", "wrong ELF class") read like a damaged file: say what it is.
+        if (const int bits = DynamicLibrary::ForeignModuleBits(file, reason); bits != 0)
             reason = ForeignModuleWords(bits) + " (" + reason + ")";
         throw DatabaseError("Cannot load the client library \"" + file + "\": " + reason);
     }

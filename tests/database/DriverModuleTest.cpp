@@ -157,7 +157,7 @@ TEST_F(DriverModule, StartUpSaysWhyTheClientOpensNothing) {
          {"o cliente do Firebird cliente32.dll, que a chave DLL de ",
           "Korv.ini nomeia, é de 32 bits, e este programa é de 64 bits: esvazie a chave DLL para usar o "
           "cliente do Firebird instalado com o programa",
-          "it is a 32-bit DLL, and this program is 64-bit"}},
+          "it is a 32-bit library, and this program is 64-bit"}},
     };
 #ifdef LRF_WINDOWS_FBCLIENT
     // The client the installer ships has no engine: a path without a server cannot be opened.
