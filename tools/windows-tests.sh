@@ -251,7 +251,8 @@ windows_window_starts() {
   (export DISPLAY=":$(head -n1 "$fd_file")"
    unset WINEPATH
    (cd "$folder" && timeout 120 wine ./lrf-tce.exe >"$WINDOWS_BUILD/window-start.log" 2>&1 &)
-   windows_picture /dev/null '"(LRF TCE/MT|Erro na Base de Dados)'
+   # The first window of a new prefix waits for Wine to set itself up.
+   windows_picture /dev/null '"(LRF TCE/MT|Erro na Base de Dados)' 600
   ) || status=$?
   timeout 30 wineserver -k 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
@@ -272,6 +273,8 @@ windows_server_export_test() {
   local target=$1 sample=/tmp/lrf-windows-sample ref=$WINDOWS_BUILD/linux-reference
   local drive=$WINEPREFIX/drive_c name arguments linux_code windows_code file
   rm -rf "$ref" "$drive"/saida-* "$drive"/conferencia-*.pdf "$drive"/users/*/AppData/Local/lrf-tce
+  # Brazil's decimal comma, as the Linux build's files have it.
+  windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
   mkdir -p "$ref/data"
   printf '[KORV]\r\nano=2024\r\nServidor=%s\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\n' \
     "$LRF_TEST_SERVER_HOST" "$sample" >"$ref/Korv.ini"
@@ -369,10 +372,11 @@ windows_tests() (
   echo "Windows build and checks under Wine: $((SECONDS - start)) s"
 )
 
-# windows_picture FILE TITLE-PATTERN: waits for a window whose title matches and saves its picture.
+# windows_picture FILE TITLE-PATTERN [TRIES]: waits for a window whose title matches (TRIES times 0.2 s,
+# 30 s unless told) and saves its picture.
 windows_picture() {
-  local file=$1 title=$2 window=""
-  for _ in $(seq 150); do
+  local file=$1 title=$2 tries=${3:-150} window=""
+  for _ in $(seq "$tries"); do
     window=$(xwininfo -root -tree 2>/dev/null | awk -v title="$title" '$0 ~ title {print $1; exit}')
     [ -n "$window" ] && break
     sleep 0.2
