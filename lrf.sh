@@ -8,8 +8,8 @@
 #   ./lrf.sh screenshot  save the README's pictures of the windows under Xvfb (docs/*.png)
 #   ./lrf.sh bench       time an export of a large sample installation against isql
 #   ./lrf.sh package     build the Debian package build/lrf-tce_<version>_amd64.deb and check it with lintian
-#   ./lrf.sh windows     build Qt for Windows once per machine, both programs for Windows and the
-#                        installer build-windows/lrf-tce-<version>-setup.exe
+#   ./lrf.sh windows     build Qt for Windows and Firebird's client for Windows once per machine, both
+#                        programs for Windows and the installer build-windows/lrf-tce-<version>-setup.exe
 #   ./lrf.sh windows-screenshot  save the Windows pictures under Wine and Xvfb (docs/windows-*.png)
 set -euo pipefail
 cd "$(dirname "$0")"

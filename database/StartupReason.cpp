@@ -1,5 +1,6 @@
 #include "database/StartupReason.h"
 
+#include "database/DynamicLibrary.h"
 #include "settings/AsciiText.h"
 #include "settings/Installation.h"
 #include "settings/ProfileReader.h"
@@ -12,6 +13,13 @@ namespace lrf {
 namespace {
 
 constexpr std::string_view kSection = "KORV";
+
+#ifdef _WIN32
+// The installer puts Firebird's client beside the programs, under the name an empty DLL key loads.
+constexpr bool kClientShipped = true;
+#else
+constexpr bool kClientShipped = false;
+#endif
 
 // The settings file as the operator finds it: through the links (the package's file lives in /etc).
 std::filesystem::path ShownFile(const std::filesystem::path& file) {
@@ -80,17 +88,40 @@ std::string MissingClient(std::string_view engineText) {
 std::string EngineExplanation(std::string_view engineText, const std::string& databasePath,
                               const std::filesystem::path& settingsFile) {
     if (const std::string client = MissingClient(engineText); !client.empty()) {
-        // The accounting system installs the client; a DLL key may name another one, or misname it.
+        // The client comes with the program on Windows and with the system elsewhere; a DLL key may name
+        // another one, or misname it.
         const std::string named = ReadProfileSection(settingsFile, kSection).Value("DLL", "");
+        const bool keyNamesIt = !Trimmed(named, " \t").empty();
         const std::string key =
-            Trimmed(named, " \t").empty()
-                ? std::string()
-                : ", que a chave DLL de " + Utf8FromPath(ShownFile(settingsFile)) + " nomeia,";
-        return "o cliente do Firebird " + client + key +
-               " não foi encontrado: instale neste computador o cliente do Firebird 3 de 64 bits, o "
-               "mesmo que o KORV usa" +
-               (key.empty() ? std::string() : std::string(", ou corrija a chave DLL")) + "\n";
+            keyNamesIt ? ", que a chave DLL de " + Utf8FromPath(ShownFile(settingsFile)) + " nomeia,"
+                       : std::string();
+        if (const int bits = ForeignModuleBitsIn(engineText); bits != 0) {
+            const std::string which = keyNamesIt ? key : std::string(", o primeiro que o Windows encontrou,");
+            return "o cliente do Firebird " + client + which + " é de " + std::to_string(bits) +
+                   " bits, e este programa é de " + std::to_string(sizeof(void*) * 8) + " bits: " +
+                   (keyNamesIt ? std::string("esvazie a chave DLL para usar o cliente do Firebird ") +
+                                     (kClientShipped ? "instalado com o programa" : "do sistema") +
+                                     ", ou nomeie nela um cliente do Firebird 3 de 64 bits\n"
+                               : "instale o programa de novo, para repor na pasta dele o cliente do Firebird "
+                                 "que vem com ele\n");
+        }
+        return "o cliente do Firebird " + client + key + " não foi encontrado: " +
+               (kClientShipped
+                    ? (keyNamesIt ? "corrija a chave DLL, ou esvazie-a para usar o cliente do Firebird "
+                                    "instalado com o programa\n"
+                                  : "instale o programa de novo, para repor na pasta dele o cliente "
+                                    "do Firebird que vem com ele\n")
+                    : "instale neste computador o cliente do Firebird 3 de 64 bits, o mesmo que o "
+                      "KORV usa" +
+                          std::string(keyNamesIt ? ", ou corrija a chave DLL\n" : "\n"));
     }
+    // Without a host, a Windows client reaches the database through a server on this same computer
+    // (Windows' local protocol); it has no engine of its own to open the file.
+    if (Contains(engineText, "xnet://"))
+        return "o banco de dados " + Utf8FromSettingsText(databasePath) +
+               " foi pedido como um arquivo deste computador, e aqui o Firebird só abre um banco de dados "
+               "por meio de um servidor: escreva em Servidor= (Korv.ini) o nome do servidor, ou "
+               "Servidor=localhost quando o servidor do Firebird está neste computador\n";
     if (Contains(engineText, "Database already opened with engine instance"))
         return "o banco de dados está aberto por outro programa neste computador, e o Firebird embutido "
                "não o divide: para usá-lo junto com outro programa, use a instalação com servidor "

@@ -1,24 +1,30 @@
 # Sourced by lrf.sh: the whole program for Windows, cross-built with mingw-w64 against Qt for Windows
 # (tools/windows-qt.sh), its tests under Wine, the folder a user gets and its installer.
-#   windows_build      Qt when this machine has none yet, then both programs and the tests (build-windows/)
+#   windows_build      Qt and Firebird's client when this machine has none yet, then both programs and
+#                      the tests (build-windows/)
 #   windows_deploy     build-windows/lrf-tce/: the programs with Qt's and the compiler's DLLs beside them
 #   windows_installer  build-windows/lrf-tce-<version>-setup.exe (NSIS)
-#   windows_tests      all of the above, then the tests under Wine: ctest, lrf-export, the installer
+#   windows_tests      all of the above, then the tests under Wine: ctest, lrf-export, the installer and
+#                      what it installed, against the Firebird server on 127.0.0.1
 #   windows_pictures   docs/windows-*.png under Wine and Xvfb
 # Wine's prefix stays in build-windows/. Every Wine command runs under a time limit, and the prefix's
 # server is stopped after each: a Wine left running has been seen to spin and grow without end.
 source "$ROOT/tools/windows-qt.sh"
-WINDOWS_PACKAGES=(wine64 wine nsis xvfb xauth imagemagick x11-utils xdotool "${WINDOWS_QT_PACKAGES[@]}")
+source "$ROOT/tools/windows-fbclient.sh"
+WINDOWS_PACKAGES=(wine64 wine nsis xvfb xauth imagemagick x11-utils xdotool gcc-mingw-w64-i686
+                  "${WINDOWS_QT_PACKAGES[@]}" "${WINDOWS_FBCLIENT_PACKAGES[@]}")
 WINDOWS_BUILD=$ROOT/build-windows
 WINDOWS_DEPLOY=$WINDOWS_BUILD/lrf-tce
 
-# What the programs load, as windeployqt would copy it (relative to Qt's prefix).
-WINDOWS_QT_FILES=(bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll
-                  plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll)
-WINDOWS_RUNTIME_FILES=(libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+# Qt's plugins, which the programs load by name at run time (relative to Qt's prefix); every other DLL
+# the folder needs is read from the import tables (windows_imports).
+WINDOWS_QT_PLUGINS=(plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll)
+# Firebird's client, installed under the name an empty DLL key loads, and its licences.
+WINDOWS_CLIENT_NAME=gds32.dll
 
 windows_build() {
   windows_qt
+  windows_fbclient
   local fresh=()
   # A build folder configured without this Qt keeps the old link flags in its cache.
   if [ -f "$WINDOWS_BUILD/CMakeCache.txt" ] &&
@@ -27,7 +33,7 @@ windows_build() {
   fi
   cmake "${fresh[@]}" -S "$ROOT" -B "$WINDOWS_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLRF_WINDOWS_QT="$WINDOWS_QT" -DLRF_WITH_QT=ON \
-        -DLRF_WITH_FIREBIRD_CLIENT=OFF -DLRF_WARNINGS_AS_ERRORS=ON \
+        -DLRF_WITH_FIREBIRD_CLIENT=OFF -DLRF_WARNINGS_AS_ERRORS=ON -DLRF_WINDOWS_FBCLIENT="$WINDOWS_FBCLIENT" \
         -DLRF_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
   cmake --build "$WINDOWS_BUILD" -j"$(nproc)"
 }
@@ -36,24 +42,62 @@ windows_version() {
   sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD/CMakeCache.txt"
 }
 
+# The folders a DLL the programs import may come from: Qt's and the compiler's runtime's.
+windows_dll_folders() {
+  echo "$WINDOWS_QT/bin"
+  local file
+  for file in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$file")")"
+  done | sort -u
+}
+
+# windows_imports FILE...: copies into the deployed folder every DLL the files import, and the DLLs
+# those import, found in windows_dll_folders; Windows' own DLLs (those mingw has an import library
+# for, such as KERNEL32.dll or WINSPOOL.DRV) stay out. A DLL found nowhere stops the deployment.
+windows_imports() {
+  local -a queue=("$@") folders
+  local file name lower folder found
+  mapfile -t folders < <(windows_dll_folders)
+  while [ "${#queue[@]}" -gt 0 ]; do
+    file=${queue[0]}
+    queue=("${queue[@]:1}")
+    while IFS= read -r name; do
+      lower=${name,,}
+      [ -e "$WINDOWS_DEPLOY/$lower" ] || [ -e "$WINDOWS_DEPLOY/$name" ] && continue
+      found=""
+      for folder in "${folders[@]}"; do
+        [ -f "$folder/$name" ] && { found=$folder/$name; break; }
+      done
+      if [ -n "$found" ]; then
+        cp "$found" "$WINDOWS_DEPLOY/"
+        queue+=("$WINDOWS_DEPLOY/$name")
+      elif [ -f "/usr/x86_64-w64-mingw32/lib/lib${lower%.*}.a" ] || [[ $lower == api-ms-win-* ]]; then
+        continue
+      else
+        echo "$(basename "$file") needs $name, which neither Qt, the compiler nor Windows provides" >&2
+        return 1
+      fi
+    done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  done
+}
+
 windows_deploy() {
-  local file found
+  local file
   rm -rf "$WINDOWS_DEPLOY"
   mkdir -p "$WINDOWS_DEPLOY/platforms" "$WINDOWS_DEPLOY/styles" "$WINDOWS_DEPLOY/translations" \
            "$WINDOWS_DEPLOY/docs"
   cp "$WINDOWS_BUILD/bin/lrf-tce.exe" "$WINDOWS_BUILD/bin/lrf-export.exe" "$WINDOWS_BUILD/bin/dbexpida.dll" \
      "$WINDOWS_DEPLOY/"
-  for file in "${WINDOWS_QT_FILES[@]}"; do
-    case $file in
-      plugins/*) cp "$WINDOWS_QT/$file" "$WINDOWS_DEPLOY/${file#plugins/}" ;;
-      *) cp "$WINDOWS_QT/$file" "$WINDOWS_DEPLOY/" ;;
-    esac
+  for file in "${WINDOWS_QT_PLUGINS[@]}"; do
+    cp "$WINDOWS_QT/$file" "$WINDOWS_DEPLOY/${file#plugins/}"
   done
-  for file in "${WINDOWS_RUNTIME_FILES[@]}"; do
-    found=$(x86_64-w64-mingw32-g++-posix -print-file-name="$file")
-    [ -f "$found" ] || { echo "The compiler has no $file" >&2; return 1; }
-    cp "$found" "$WINDOWS_DEPLOY/"
-  done
+  windows_imports "$WINDOWS_DEPLOY"/*.exe "$WINDOWS_DEPLOY"/*.dll "$WINDOWS_DEPLOY"/platforms/*.dll \
+                  "$WINDOWS_DEPLOY"/styles/*.dll
+  # The client is loaded by name, not imported; it imports only Windows' own DLLs.
+  cp "$WINDOWS_FBCLIENT/fbclient.dll" "$WINDOWS_DEPLOY/$WINDOWS_CLIENT_NAME"
+  cp "$WINDOWS_FBCLIENT/IPLicense.txt" "$WINDOWS_DEPLOY/Firebird-IPLicense.txt"
+  cp "$WINDOWS_FBCLIENT/IDPLicense.txt" "$WINDOWS_DEPLOY/Firebird-IDPLicense.txt"
+  windows_imports "$WINDOWS_DEPLOY/$WINDOWS_CLIENT_NAME"
   find "$WINDOWS_DEPLOY" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
   # Qt's own buttons and dialogs in Portuguese; the .qm files are the same on every system.
   cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$WINDOWS_DEPLOY/translations/"
@@ -100,10 +144,10 @@ windows_wine_environment() {
   unset WAYLAND_DISPLAY
   # The build's programs find Qt's DLLs and the compiler's where they were installed; the folder a user
   # gets has them beside the programs.
-  local file dirs="Z:$WINDOWS_QT/bin"
-  for file in "${WINDOWS_RUNTIME_FILES[@]}"; do
-    dirs+=";Z:$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$file")")")"
-  done
+  local folder dirs=""
+  while IFS= read -r folder; do
+    dirs+="${dirs:+;}Z:$folder"
+  done < <(windows_dll_folders)
   export WINEPATH=$dirs
   if [ ! -d "$WINEPREFIX/dosdevices" ]; then
     echo "Creating Wine's prefix in $WINEPREFIX"
@@ -178,6 +222,11 @@ windows_installer_test() {
   local out
   out=$(windows_wine 60 "$target/lrf-export.exe" --version)
   [[ $out == "lrf-export $(windows_version)"* ]] || { echo "Installed lrf-export: $out" >&2; return 1; }
+  [ -f "$target/$WINDOWS_CLIENT_NAME" ] || { echo "The installer put no Firebird client in $target" >&2; return 1; }
+  echo "  installer: installed, with Firebird's client as $WINDOWS_CLIENT_NAME; lrf-export --version runs"
+  windows_window_starts "$target"
+  windows_server_export_test "$target"
+  rm -f "$target/Korv.ini"
   # The uninstaller copies itself away and returns at once; the server's end is its end.
   timeout 120 wine "$target/Desinstalar.exe" /S
   timeout 120 wineserver -w
@@ -187,7 +236,96 @@ windows_installer_test() {
     find "$target" "$menu" >&2 2>/dev/null || true
     return 1
   fi
-  echo "  installer: installed, ran lrf-export --version, uninstalled, nothing left"
+  echo "  installer: uninstalled, nothing left"
+}
+
+# windows_window_starts FOLDER: the installed window, from its folder with nothing else on Wine's path,
+# gets past Windows' loader and shows a window of its own under Xvfb (its start-up box or the main
+# window, whatever Korv.ini gives).
+windows_window_starts() {
+  local folder=$1 fd_file xvfb status=0
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$fd_file" ] && break; sleep 0.1; done
+  (export DISPLAY=":$(head -n1 "$fd_file")"
+   unset WINEPATH
+   (cd "$folder" && timeout 120 wine ./lrf-tce.exe >"$WINDOWS_BUILD/window-start.log" 2>&1 &)
+   # The first window of a new prefix waits for Wine to set itself up.
+   windows_picture /dev/null '"(LRF TCE/MT|Erro na Base de Dados)' 600
+  ) || status=$?
+  timeout 30 wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -f "$fd_file"
+  if [ "$status" -ne 0 ]; then
+    cat "$WINDOWS_BUILD/window-start.log" >&2
+    return 1
+  fi
+  echo "  installer: lrf-tce.exe starts from the installed folder and shows its window"
+}
+
+# windows_server_export_test FOLDER: the installed lrf-export.exe, beside a Korv.ini in Windows-1252 with
+# an empty DLL key (the client installed with it), exports the sample on the server as the Linux build
+# does: the same files byte for byte, the same conferência and exit code, and its PDF; all entities,
+# then one. Then a kept run of bimester 1 in the Windows user's data folder, which the conferência of
+# bimester 2 re-checks as on Linux.
+windows_server_export_test() {
+  local target=$1 sample=/tmp/lrf-windows-sample ref=$WINDOWS_BUILD/linux-reference
+  local drive=$WINEPREFIX/drive_c name arguments linux_code windows_code file
+  rm -rf "$ref" "$drive"/saida-* "$drive"/conferencia-*.pdf "$drive"/users/*/AppData/Local/lrf-tce
+  # Brazil's decimal comma, as the Linux build's files have it.
+  windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
+  mkdir -p "$ref/data"
+  printf '[KORV]\r\nano=2024\r\nServidor=%s\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\n' \
+    "$LRF_TEST_SERVER_HOST" "$sample" >"$ref/Korv.ini"
+  { printf '[KORV]\r\n; Instala\xe7\xe3o com servidor\r\n'
+    printf 'ano=2024\r\nServidor=%s\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\nDLL=\r\n' \
+      "$LRF_TEST_SERVER_HOST" "$sample"; } >"$target/Korv.ini"
+  # The conferência from its verdict on: the header names this machine's paths and the hour.
+  verdict() { tr -d '\r' <"$1" | sed -n '/^Conferido em:/,$p' | tail -n +2; }
+  for name in todas uma historico; do
+    case $name in
+      todas) arguments=(--bimestre=2 --sem-historico) ;;
+      uma) arguments=(--bimestre=2 --entidades=2 --sem-historico) ;;
+      historico)
+        # Bimester 1 kept, on both sides; bimester 2's conferência re-checks it.
+        XDG_DATA_HOME=$ref/data "$BUILD/bin/lrf-export" --ini "$ref/Korv.ini" --bimestre=1 \
+          --saida "$ref/bimestre1" >"$ref/bimestre1.log" 2>&1 ||
+          { cat "$ref/bimestre1.log" >&2; return 1; }
+        (cd "$target" && windows_wine 300 ./lrf-export.exe --bimestre=1 '--saida=C:\saida-bimestre1') \
+          >"$ref/bimestre1-windows.log" 2>&1 || { cat "$ref/bimestre1-windows.log" >&2; return 1; }
+        if ! find "$drive"/users/*/AppData/Local/lrf-tce -name REC_ORCD.TXT 2>/dev/null | grep -q .; then
+          echo "The kept run of bimester 1 is not in the Windows user's data folder" >&2
+          return 1
+        fi
+        arguments=(--bimestre=2) ;;
+    esac
+    linux_code=0
+    XDG_DATA_HOME=$ref/data "$BUILD/bin/lrf-export" --ini "$ref/Korv.ini" "${arguments[@]}" \
+      --saida "$ref/$name" --conferencia >"$ref/$name.log" 2>&1 || linux_code=$?
+    windows_code=0
+    (cd "$target" && windows_wine 300 ./lrf-export.exe "${arguments[@]}" "--saida=C:\\saida-$name" \
+       --conferencia "--relatorio=C:\\conferencia-$name.pdf") >"$ref/$name-windows.log" 2>&1 || windows_code=$?
+    if [ "$windows_code" -ne "$linux_code" ]; then
+      echo "Installed lrf-export ($name): exit code $windows_code, on Linux $linux_code" >&2
+      cat "$ref/$name-windows.log" >&2
+      return 1
+    fi
+    [ "$(find "$ref/$name" -name '*.TXT' | wc -l)" -eq 10 ] ||
+      { echo "The Linux build wrote no ten files ($name)" >&2; return 1; }
+    for file in "$ref/$name"/*.TXT; do
+      cmp "$file" "$drive/saida-$name/$(basename "$file")" ||
+        { echo "Installed lrf-export ($name): $(basename "$file") differs from the Linux build's" >&2; return 1; }
+    done
+    if ! diff <(verdict "$ref/$name.log") <(verdict "$ref/$name-windows.log") >&2; then
+      echo "Installed lrf-export ($name): the conferência differs from the Linux build's (above)" >&2
+      return 1
+    fi
+    [ "$(head -c 4 "$drive/conferencia-$name.pdf" 2>/dev/null)" = "%PDF" ] ||
+      { echo "Installed lrf-export ($name): no PDF of the conferência" >&2; return 1; }
+    echo "  installed lrf-export through the server ($name): the ten files byte for byte as on Linux," \
+         "the same conferência (exit code $windows_code), its PDF"
+  done
 }
 
 # In a subshell of its own: Wine's variables stay out of the caller.
@@ -206,8 +344,17 @@ windows_tests() (
   # Regional settings whose decimal symbol is not Brazil's comma.
   (unset DISPLAY; windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d . /f) \
     >/dev/null
+  # The sample installation on the Linux server the test command started, which the shipped client
+  # reaches from Windows: made by the Linux build's korv-sample where the server's user may open it.
+  [ -n "${LRF_TEST_SERVER_HOST:-}" ] ||
+    { echo "LRF_TEST_SERVER_HOST is not set: the Windows checks need the Firebird server" >&2; exit 1; }
+  local sample=/tmp/lrf-windows-sample
+  rm -rf "$sample"
+  "$BUILD/bin/korv-sample" --dir "$sample" --ano 2024 >/dev/null
+  chown -R firebird:firebird "$sample"
   local status=0
-  (unset DISPLAY; cd "$WINDOWS_BUILD" && LRF_TEST_DRIVES=CK timeout 1200 ctest --output-on-failure) || status=$?
+  (unset DISPLAY; cd "$WINDOWS_BUILD" &&
+   LRF_TEST_DRIVES=CK LRF_TEST_SERVER_SAMPLE=$sample/ timeout 1200 ctest --output-on-failure) || status=$?
   timeout 30 wineserver -k 2>/dev/null || true
   [ "$status" -eq 0 ] || exit "$status"
   # The prefix's locale (en-US) has a point of its own: a comma there must come from the user's choice.
@@ -217,16 +364,19 @@ windows_tests() (
      --gtest_filter='DecimalFromRegionalSettings*') >"$WINDOWS_BUILD/regional-comma.log" 2>&1 ||
     { cat "$WINDOWS_BUILD/regional-comma.log" >&2; exit 1; }
   echo "  regional settings: the decimal symbol \".\" (with the notice) and \",\" over an en-US locale"
+  echo "  Firebird's client for Windows: a 32-bit client named for what it is, a local path told to use a server," \
+       "the sample read through the server at $LRF_TEST_SERVER_HOST (ctest: database)"
   windows_installation
   (unset DISPLAY WINEPATH; windows_cli_tests)
   (unset DISPLAY WINEPATH; windows_installer_test)
   echo "Windows build and checks under Wine: $((SECONDS - start)) s"
 )
 
-# windows_picture FILE TITLE-PATTERN: waits for a window whose title matches and saves its picture.
+# windows_picture FILE TITLE-PATTERN [TRIES]: waits for a window whose title matches (TRIES times 0.2 s,
+# 30 s unless told) and saves its picture.
 windows_picture() {
-  local file=$1 title=$2 window=""
-  for _ in $(seq 150); do
+  local file=$1 title=$2 tries=${3:-150} window=""
+  for _ in $(seq "$tries"); do
     window=$(xwininfo -root -tree 2>/dev/null | awk -v title="$title" '$0 ~ title {print $1; exit}')
     [ -n "$window" ] && break
     sleep 0.2

@@ -29,8 +29,13 @@ Client LoadClient(const std::string& vendorLib) {
     const std::string file = ClientLibraryFile(vendorLib);
     std::string reason;
     DynamicLibrary library = DynamicLibrary::Load(file, reason);
-    if (!library.Loaded())
+    if (!library.Loaded()) {
+        // The system's own words for a library of the other architecture ("not a valid Win32
+        // application", "wrong ELF class") read like a damaged file: say what it is.
+        if (const int bits = DynamicLibrary::ForeignModuleBits(file, reason); bits != 0)
+            reason = ForeignModuleWords(bits) + " (" + reason + ")";
         throw DatabaseError("Cannot load the client library \"" + file + "\": " + reason);
+    }
 
     using MasterEntry = Firebird::IMaster* (*)();
     const auto entry = reinterpret_cast<MasterEntry>(library.Symbol("fb_get_master_interface"));

@@ -1,6 +1,6 @@
 ; The Windows installer: both programs at the root of the chosen folder, with Qt's DLLs, plugins and
-; translations, the manual, a Start-menu entry and an uninstaller. The Firebird client is the accounting
-; system's: it is neither installed nor replaced here.
+; translations, Firebird's 64-bit client as gds32.dll (the name an empty DLL key loads, found in the
+; program's folder first) with its licences, the manual, a Start-menu entry and an uninstaller.
 ; Built by tools/windows-tests.sh (windows_installer), which defines VERSION, OUTFILE and the two lists
 ; of files: FILES (what is installed) and UNFILES (what the uninstaller removes, exactly that).
 Target amd64-unicode

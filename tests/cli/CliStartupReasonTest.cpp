@@ -169,6 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"o cliente do Firebird fbclient-ausente.dll, que a chave DLL de {dir}/Korv.ini nomeia, "
                      "n\xC3\xA3o foi encontrado: instale",
                      "ou corrija a chave DLL\n", "Cannot load the client library"}},
+        StartupCase{
+            "Client32Bits",
+            kGood + "DLL=" LRF_BIN_DIR "/libfbclient32.so\r\n",
+            Database::Revenue,
+            {"o cliente do Firebird " LRF_BIN_DIR "/libfbclient32.so, que a chave DLL de {dir}/Korv.ini "
+             "nomeia, \xC3\xA9 de 32 bits, e este programa \xC3\xA9 de 64 bits: esvazie a chave DLL para "
+             "usar o cliente do Firebird do sistema",
+             "it is a 32-bit library, and this program is 64-bit (", "wrong ELF class: ELFCLASS32"}},
         StartupCase{"LinkLoop",
                     kGood,
                     Database::LinkLoop,
