@@ -36,6 +36,13 @@ bool ZeroOrBlank(const std::optional<std::string>& code) {
     return !code || std::ranges::all_of(*code, [](char c) { return c == ' ' || c == '0'; });
 }
 
+bool IsExtraN(const std::optional<std::string>& extra) {
+    if (!extra)
+        return false;
+    const std::string_view text = *extra;
+    return text.substr(0, text.find_last_not_of(' ') + 1) == "N";
+}
+
 int CheckContext::CauseOf(const std::string& key) const {
     const auto it = causeNumbers.find(key);
     return it == causeNumbers.end() ? 0 : it->second;
@@ -87,7 +94,7 @@ void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection) {
                 found.noFunction = noFunction;
                 found.functionBlank = !function || !subfunction || Trimmed(*function, " ").empty() ||
                                       Trimmed(*subfunction, " ").empty();
-                found.extraN = Code(row, "EXTRA").value_or("") == "N";
+                found.extraN = IsExtraN(Code(row, "EXTRA"));
             });
         if (items.empty())
             return;

@@ -272,6 +272,8 @@ QString PercentText(Currency part, Currency whole);
 // Reads the ticked entities' items without a category or function into itemsWithoutCode.
 void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection);
 bool ZeroOrBlank(const std::optional<std::string>& code); // no function: "", "00", "000"
+// An item in the budget ("N"), as Firebird compares a CHAR: trailing blanks do not count.
+bool IsExtraN(const std::optional<std::string>& extra);
 
 // What one check gives: its findings, and lines that tell what it left aside without being findings.
 struct CheckOutput {

@@ -277,15 +277,6 @@ void ReadDeductionBudget(CheckContext& context, TCRSQLConnection& connection) {
 using GroupKey = std::tuple<std::optional<std::string>, std::optional<std::string>,
                             std::optional<std::string>, bool, bool>;
 
-bool IsExtraN(const std::optional<std::string>& extra) {
-    if (!extra)
-        return false;
-    std::string_view text = *extra;
-    while (text.ends_with(' '))
-        text.remove_suffix(1);
-    return text == "N";
-}
-
 void Keep(Figures& figures, const std::map<GroupKey, ExpenseGroup>& groups) {
     for (const auto& [key, g] : groups)
         figures.expense.push_back(g);

@@ -416,6 +416,19 @@ INSTANTIATE_TEST_SUITE_P(
             "    DES_RZDA.TXT: empenhos do bimestre que não chegam ao arquivo: 30,00 (veja O que corrigir: "
             "1)\n"
             "        (sem categoria): 30,00"},
+        // The same item where the installation keeps the flag as a wider CHAR, read back padded with
+        // blanks: Firebird compares 'N  ' equal to 'N', and so must the cause.
+        CheckCase{
+            "W02PaddedExtraFlag",
+            {"ALTER TABLE DESDIS ALTER EXTRA TYPE CHAR(3)",
+             "INSERT INTO DESDIS VALUES (9, NULL, 0, '04', '122', 'N', 1)",
+             "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')"},
+            nullptr,
+            {"W01", "W02", "W09"},
+            "DFS_RZDA.TXT",
+            "  1. 1 - PREFEITURA: ficha 9 sem categoria econômica: dotação atualizada 0,00, empenhado no "
+            "bimestre 30,00 em 1 empenho(s). Explica W01, W02, W09. Onde corrigir: no cadastro da ficha "
+            "de despesa, informe a categoria econômica."},
         // More commitments than a cause lists: the first thirty by date and key, then how many more.
         CheckCase{"W02ManyCommitments",
                   ManyLeftOut(),
