@@ -161,10 +161,18 @@ case "$cmd" in
     ;;
   windows-screenshot)
     source "$ROOT/tools/windows-tests.sh"
-    PACKAGES=("${WINDOWS_PACKAGES[@]}" cmake libgtest-dev)
+    PACKAGES+=("${WINDOWS_PACKAGES[@]}")
     install_missing
+    # The Linux build's korv-sample makes the sample installation, which the server started here serves.
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$BUILD" -j"$(nproc)" --target korv-sample
     windows_build
     windows_deploy
+    windows_installer
+    source "$ROOT/tools/firebird-server.sh"
+    firebird_server_start
+    trap firebird_server_stop EXIT
+    export LRF_TEST_SERVER_HOST=127.0.0.1
     windows_pictures
     ;;
   *)

@@ -391,15 +391,81 @@ windows_picture() {
   echo "Saved $file"
 }
 
-# The start-up failure box of the installed program without a Firebird client, and the package
-# information window with the driver loaded (the connection then fails for want of a client).
+# windows_click WINDOW X Y: a click at a place of the window (its own coordinates).
+windows_click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.5
+}
+
+# The installed window with the sample on the server, driven as an accountant does: bimester 2, every
+# entity and every file ticked, "Exportar"; the conferência's report window that the run opens (the
+# sample has pendências), its PDF saved by "Salvar PDF...", and then the main window with the run's log.
+# The places clicked are those the window's fixed layout gives its controls.
+windows_window_pictures() {
+  local setup folder sample=/tmp/lrf-windows-pictures drive=$WINEPREFIX/drive_c window pdf
+  setup=$WINDOWS_BUILD/lrf-tce-$(windows_version)-setup.exe
+  folder="$drive/Program Files/LRF TCE-MT"
+  [ -n "${LRF_TEST_SERVER_HOST:-}" ] ||
+    { echo "LRF_TEST_SERVER_HOST is not set: the window's pictures need the Firebird server" >&2; return 1; }
+  rm -rf "$sample" "$drive/LRF Zelvar" "$drive"/conferencia-janela.pdf* "$drive"/users/*/AppData/Local/lrf-tce
+  "$BUILD/bin/korv-sample" --dir "$sample/KORV_8" --ano 2024 >/dev/null
+  chown -R firebird:firebird "$sample"
+  (unset WINEPATH; windows_wine 120 "$setup" /S)
+  [ -f "$folder/lrf-tce.exe" ] || { echo "The installer put no lrf-tce.exe in $folder" >&2; return 1; }
+  { printf '[KORV]\r\n; Instala\xe7\xe3o com servidor\r\n'
+    printf 'ano=2024\r\nServidor=%s\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/KORV_8/\r\nDLL=\r\n' \
+      "$LRF_TEST_SERVER_HOST" "$sample"; } >"$folder/Korv.ini"
+  windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
+  (unset WINEPATH; cd "$folder" && timeout 600 wine ./lrf-tce.exe >/dev/null 2>&1 &)
+  # The version title is set once the entity list is filled.
+  windows_picture /dev/null '"LRF TCE/MT - Vers' 600
+  window=$(xdotool search --name '^LRF TCE/MT - Vers' | head -n 1)
+  xdotool windowfocus --sync "$window"
+  windows_click "$window" 70 34 # the bimester's list opens; "2" picks "2º Bim"
+  xdotool key 2 Return
+  windows_click "$window" 70 123 # "Todos"
+  local line
+  for line in 23 36 49 62 75; do windows_click "$window" 153 "$line"; done
+  xdotool key alt+e
+  windows_picture "$ROOT/docs/windows-conferencia.png" '"Conferência dos arquivos"' 600
+  # "Salvar PDF...", then Windows' own file dialog, given a file in C:\ (the user's documents are this
+  # machine's home folder in Wine's prefix).
+  windows_click "$(xdotool search --name '^Conferência dos arquivos$' | head -n 1)" 690 617
+  windows_picture /dev/null '"Salvar a conferência em PDF"'
+  # The dialog is the wider of the two windows of that title; its file name box has the focus.
+  local dialog
+  dialog=$(for candidate in $(xdotool search --name '^Salvar a conferência em PDF$'); do
+             echo "$(xdotool getwindowgeometry --shell "$candidate" | sed -n 's/^WIDTH=//p') $candidate"
+           done | sort -n | tail -n 1 | cut -d ' ' -f 2)
+  xdotool windowfocus --sync "$dialog"
+  xdotool key End shift+Home BackSpace
+  xdotool type 'C:\conferencia-janela.pdf'
+  xdotool key Return
+  pdf=$drive/conferencia-janela.pdf
+  for _ in $(seq 50); do [ -s "$pdf" ] && break; sleep 0.2; done
+  [ "$(head -c 4 "$pdf" 2>/dev/null)" = "%PDF" ] ||
+    { echo "\"Salvar PDF...\" wrote no PDF in C:\\conferencia-janela.pdf" >&2; return 1; }
+  echo "\"Salvar PDF...\" wrote C:\\conferencia-janela.pdf"
+  xdotool search --name '^Conferência dos arquivos$' windowfocus --sync key Escape
+  for _ in $(seq 50); do xdotool search --name '^Conferência dos arquivos$' >/dev/null || break; sleep 0.2; done
+  windows_picture "$ROOT/docs/windows-main-window.png" '"LRF TCE/MT - Vers'
+  rm -f "$folder/Korv.ini"
+  timeout 30 wineserver -k || true
+  timeout 120 wine "$folder/Desinstalar.exe" /S
+  timeout 120 wineserver -w
+}
+
+# The start-up failure box of the installed program without a Firebird client, the package information
+# window with the driver loaded (the connection then fails for want of a client), and the installed
+# window at work with the sample on the server.
 windows_pictures() (
   set -euo pipefail
   windows_wine_environment
   windows_installation
   local fd_file xvfb status=0
   fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  # Room for the report window beside the main window's place.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do [ -s "$fd_file" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$fd_file")"
@@ -413,6 +479,8 @@ windows_pictures() (
     (timeout 120 wine "$WINDOWS_BUILD/bin/window-pictures.exe" package 'C:\KORV_8\ARQ2024\KORV2024.FDB' \
        >/dev/null 2>&1 &)
     windows_picture "$ROOT/docs/windows-package-information.png" '"Package Information"'
+    timeout 30 wineserver -k || true
+    windows_window_pictures
   } || status=$?
   timeout 30 wineserver -k || true
   kill "$xvfb" 2>/dev/null || true
