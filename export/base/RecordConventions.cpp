@@ -57,6 +57,16 @@ PeriodTexts::PeriodTexts(const Period& period)
     : month1Start(SqlDateText(period.month1Start)), month1End(SqlDateText(period.month1End)),
       month2Start(SqlDateText(period.month2Start)), month2End(SqlDateText(period.month2End)) {}
 
+std::string SqlStringText(std::string_view text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '\'')
+            quoted += '\'';
+    }
+    return quoted + "'";
+}
+
 std::string RevenueCodeText(std::string_view code) {
     // Positions counted from 0: characters 5 and 8 (counted from 1) are dropped, as is all after 10.
     const auto piece = [code](std::size_t start, std::size_t length) {

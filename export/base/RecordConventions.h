@@ -15,6 +15,9 @@ std::string MoneyText(Currency value, const RegionalSettings& regional);
 // "mm/dd/yyyy". Always "/", whatever the regional settings: Firebird reads "." as day.month.year and
 // would take another date, or none.
 std::string SqlDateText(QDate date);
+// `text` as a SQL string literal: in single quotes, each quote inside doubled, so that a code read from
+// the database cannot end the literal.
+std::string SqlStringText(std::string_view text);
 // The four dates of a period as the statements quote them, each written once with SqlDateText.
 struct PeriodTexts {
     explicit PeriodTexts(const Period& period);

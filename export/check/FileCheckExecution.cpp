@@ -57,21 +57,11 @@ QString ExecutionName(const std::vector<std::string>& key) {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '\'')
-            quoted += '\'';
-    }
-    return quoted + "'";
-}
-
 // The items of one category or pair, as a condition on DESDIS E.
 std::string KeyCondition(FileIndex file, const std::vector<std::string>& key) {
     if (file == kDesRzda)
-        return "E.CATEC=" + Quoted(key[0]);
-    return Join({"E.FUNCAO=", Quoted(key[0]), " AND E.SUBFUNCAO=", Quoted(key[1])});
+        return "E.CATEC=" + SqlStringText(key[0]);
+    return Join({"E.FUNCAO=", SqlStringText(key[0]), " AND E.SUBFUNCAO=", SqlStringText(key[1])});
 }
 
 QString Text(const TSQLClientDataSet& row, const char* column) {

@@ -26,13 +26,6 @@ struct MonthSum {
 };
 using Months = std::array<MonthSum, 12>; // January first
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    return quoted + "'";
-}
-
 // The deduction's distance from the FUNDEB's share of the revenue, five times over (20% without a
 // fraction of a unit), against what rounding may leave.
 //
@@ -181,7 +174,7 @@ void ReadFundeb(CheckContext& context, TCRSQLConnection& connection) {
             return;
         std::string in;
         for (const std::string& code : codes)
-            in += (in.empty() ? "" : ",") + Quoted(code);
+            in += (in.empty() ? "" : ",") + SqlStringText(code);
         std::map<std::tuple<std::string, std::string, std::size_t>, FundebMonth*> byMonth;
         struct Side {
             QStringList rows;
