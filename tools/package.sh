@@ -192,7 +192,10 @@ package_completion_test() (
   check 'REC_ORCD REC_RZDA' --arquivos rec
   check 'REC_ORCD,DSO_ORCD REC_ORCD,DSA_ORCD' --arquivos REC_ORCD,ds
   check 'todos' --arquivos to
-  check '--bimestre --entidades --arquivos --saida --ini --conferencia --conferir --relatorio --listar-entidades --historico --sem-historico --help --version' ''
+  check '--bimestre --entidades --arquivos --saida --ini --conferencia --conferir --relatorio --listar-entidades --historico --sem-historico --marcar-enviado --protocolo --help --version' ''
+  check '--marcar-enviado' --marc
+  # The court's protocol is free text: nothing to offer.
+  check '' --marcar-enviado --protocolo ''
   check '--conferencia --conferir' --conf
   check '--relatorio' --rel
   # The report's name: the files and folders there are, whatever their extension.
