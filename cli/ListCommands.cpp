@@ -61,7 +61,7 @@ int MarkSentCommand(RunSession& session, const Options& options) {
     history::KeptRun marked;
     if (const auto failure = session.MarkSent(options.bimester, selection, options.protocol, &marked)) {
         PrintError(u"lrf-export: "_s + ControlsShown(failure->reason));
-        return failure->nothingKept ? kExitUsage : kExitRunError;
+        return failure->usersChoice ? kExitUsage : kExitRunError;
     }
     PrintLine(ControlsShown(u"%1º bimestre: a exportação de %2 (entidades: %3) foi marcada como %4."_s.arg(
         QString::number(options.bimester), marked.time.toString(u"dd/MM/yyyy HH:mm:ss"_s),

@@ -506,7 +506,7 @@ std::optional<MarkFailure> MarkSent(const MarkRequest& request, KeptRun* marked)
     for (const QChar c : request.mark.protocol)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return MarkFailure{
-                u"o protocolo tem um caractere de controle; escreva-o numa linha só, sem eles"_s};
+                u"o protocolo tem um caractere de controle; escreva-o numa linha só, sem eles"_s, true};
     const HeldGroup group = HoldGroup(request.historyFolder, request.identity, false);
     if (!group.failure.isEmpty())
         return MarkFailure{group.failure};

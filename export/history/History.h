@@ -86,7 +86,8 @@ struct MarkRequest {
 };
 struct MarkFailure {
     QString reason;
-    bool nothingKept = false; // no run of the bimester and selection to mark: the user's choice was wrong
+    bool usersChoice =
+        false; // what was asked cannot be marked (no run kept, a protocol of control characters)
 };
 std::optional<MarkFailure> MarkSent(const MarkRequest& request, KeptRun* marked = nullptr);
 

@@ -478,6 +478,11 @@ TEST(CliHistoryTest, ABimesterMarkedAsSentIsComparedWithTheCopySent) {
     EXPECT_EQ(mark.exitCode, 0) << mark.err;
     EXPECT_TRUE(Has(mark.out, "foi marcada como enviada em " + today + ", protocolo TCE-2024/123.\n"))
         << mark.out;
+    // A protocol holding a control character is a wrong option, refused before the mark is touched.
+    const Outcome control = RunExportTool({"--bimestre", "1", "--marcar-enviado", "--protocolo",
+                                           "TCE\x1B[31m", "--ini", installation.ini.string()});
+    EXPECT_EQ(control.exitCode, 64) << control.err;
+    EXPECT_TRUE(Has(control.err, "o protocolo tem um caractere de controle")) << control.err;
     {
         auto db = installation.Database();
         const auto revenue =
