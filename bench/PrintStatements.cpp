@@ -1,8 +1,10 @@
 // Prints the ten files' defining statements (no entity ticked) as an isql script: what the program's run
-// is measured against. With --program, the statements the program runs instead (sums first), each timed.
+// is measured against. With --program, the statements the program runs instead: the one reading of the
+// bimester's movements first, then each file's lines.
 #include "bench/definitions/FileDefinitions.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/Period.h"
+#include "export/files/ItemMovements.h"
 #include "export/files/OutputFiles.h"
 #include "settings/AsciiText.h"
 
@@ -20,15 +22,21 @@ int main(int argc, char** argv) {
     }
     try {
         const lrf::Period period = lrf::PeriodOfBimester(*bimester, QString::fromUtf8(argv[2]));
+        if (program)
+            for (const lrf::movement::Table* table :
+                 {&lrf::movement::kReceipts, &lrf::movement::kRevenueChanges, &lrf::movement::kCommitments,
+                  &lrf::movement::kLiquidations, &lrf::movement::kExpenseChanges})
+                for (const std::string& sql :
+                     lrf::ItemMovements::Statements(*table, period.month1Start, period.month2End))
+                    std::printf("-- reading\n%s;\n", sql.c_str());
         for (const lrf::OutputFile& step : lrf::kOutputFiles) {
             if (step.card == nullptr)
                 continue;
             const lrf::FileCard& file = program ? *step.card : lrf::DefinitionOf(*step.card);
             const auto name = static_cast<int>(step.FileName().size());
-            if (program && file.HasSums()) {
-                for (const lrf::SumStatement& sums : lrf::SumStatements(file, period, lrf::EntityClause()))
-                    std::printf("-- %.*s sums\n%s;\n", name, step.FileName().data(), sums.sql.c_str());
-            }
+            if (program && file.sums.fixed != nullptr)
+                std::printf("-- %.*s budget\n%s;\n", name, step.FileName().data(),
+                            file.sums.fixed(lrf::EntityClause()).sql.c_str());
             std::printf("-- %.*s\n%s;\n", name, step.FileName().data(),
                         file.buildSql(period, lrf::EntityClause()).c_str());
         }

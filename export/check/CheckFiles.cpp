@@ -4,6 +4,7 @@
 #include "export/base/EntitySelection.h"
 #include "export/base/Windows1252.h"
 #include "export/check/FileCheckContext.h"
+#include "export/files/ItemMovements.h"
 #include "settings/Installation.h"
 
 #include <QDateTime>
@@ -133,9 +134,14 @@ QString NotCompared(const CheckContext& context, const CheckDefinition& check) {
 } // namespace check
 
 CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection,
-                       const RegionalSettings& regional) {
+                       const RegionalSettings& regional, ItemMovements* movements) {
     using namespace check;
-    CheckContext context{request, regional, {}, {}, {}, {}, {}};
+    const std::array year{PeriodOfBimester(1, QString::number(request.period.month1Start.year())),
+                          request.period};
+    std::optional<ItemMovements> own;
+    if (movements == nullptr || !movements->Covers(year[0]) || !movements->Covers(year[1]))
+        movements = &own.emplace(connection, year);
+    CheckContext context{request, regional, *movements, {}, {}, {}, {}, {}};
     ReadFiles(context);
     ReadFigures(context, connection);
     ReadEarlier(context, connection);

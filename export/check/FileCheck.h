@@ -20,6 +20,7 @@
 
 namespace lrf {
 
+class ItemMovements;
 class TCRSQLConnection;
 
 // What a run knows of a file it wrote: the size and checksum of the bytes it put in place.
@@ -155,8 +156,10 @@ QString MoneyDisplay(Currency value); // 1.234,56: rounded to the cent, as every
 
 // Reads the wanted files from the folder and the database's figures through `connection`, inside the
 // snapshot the caller holds open, and runs every check. A statement the database refuses becomes an
-// error finding of the files it concerns; it does not end the check.
+// error finding of the files it concerns; it does not end the check. The movements come from `movements`
+// when the run read them for the year up to the bimester's end in the same snapshot; else the check reads
+// them once itself.
 CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection,
-                       const RegionalSettings& regional);
+                       const RegionalSettings& regional, ItemMovements* movements = nullptr);
 
 } // namespace lrf

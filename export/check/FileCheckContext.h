@@ -232,6 +232,7 @@ struct EarlierBimester {
 struct CheckContext {
     const CheckRequest& request;
     const RegionalSettings& regional;
+    ItemMovements& movements; // the year's, up to the bimester's end: read once for every figure
     std::array<FileOnDisk, kFileCount> files;
     Figures figures;
     std::vector<CheckCause> causes;            // numbered by amount, before the checks run

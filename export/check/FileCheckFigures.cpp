@@ -12,6 +12,7 @@
 #include "export/base/RecordConventions.h"
 #include "export/check/FileCheckContext.h"
 #include "export/files/HealthStatementLines.h"
+#include "export/files/ItemMovements.h"
 #include "settings/Join.h"
 
 #include <algorithm>
@@ -38,18 +39,6 @@ std::string RevenueItemsSql(const std::string& clause) {
                  "WHERE D.CODRE IS NOT NULL", clause, " GROUP BY D.FICHA, D.CODRE"});
 }
 
-std::string RevenuePostingsSql(const Dates& d) {
-    return Join({"SELECT R.FICHA, ", "SUM(CASE WHEN R.DTLAN<='", d.m1e, "' THEN R.VAREC END) AS MES1, ",
-                 "SUM(CASE WHEN R.DTLAN>='", d.m2s, "' THEN R.VAREC END) AS MES2 ",
-                 "FROM RECEIT R WHERE R.DTLAN>='", d.m1s, "' AND R.DTLAN<='", d.m2e, "' GROUP BY R.FICHA"});
-}
-
-// The updated budget of a month counts every alteration up to the month's last day.
-std::string RevenueAlterationsSql(const Dates& d) {
-    return Join({"SELECT A.FICHA, ", "SUM(CASE WHEN A.DTLAN<='", d.m1e, "' THEN A.VALOR END) AS ATE_MES1, ",
-                 "SUM(A.VALOR) AS ATE_MES2 ", "FROM RECALP A WHERE A.DTLAN<='", d.m2e, "' GROUP BY A.FICHA"});
-}
-
 std::string DeductionBudgetSql(const std::string& clause) {
     return Join({"SELECT D.CODRE, SUM(D.TOTOR) AS TOTOR, COUNT(*) AS LINHAS FROM RECORC D ",
                  "WHERE D.CODRE STARTING WITH '97'", clause, " GROUP BY D.CODRE"});
@@ -62,47 +51,9 @@ std::string BudgetRowsSql(std::string_view table, const std::string& clause) {
 // The columns the expense files group by, and whether the item is of function 10.
 const std::string kExpenseGroup = Join({"E.CATEC, E.FUNCAO, E.SUBFUNCAO, E.EXTRA, ", kHealth});
 
-// The ticked entities' expense items, grouped by those columns.
+// The ticked entities' expense items, each with the columns the files group by.
 std::string ExpenseItemsSql(const std::string& clause) {
-    return Join({"SELECT ", kExpenseGroup, " AS SAUDE, SUM(E.DOTAC) AS DOTAC FROM DESDIS E WHERE 1=1", clause,
-                 " GROUP BY ", kExpenseGroup});
-}
-
-// The per-item sums of a movement (FICHA and `columns`), added up over the ticked entities' items by group.
-std::string ByExpenseGroupSql(const std::string& perItem, std::initializer_list<std::string_view> columns,
-                              const std::string& clause) {
-    std::string sql = Join({"SELECT ", kExpenseGroup, " AS SAUDE"});
-    for (std::string_view column : columns)
-        sql += Join({", SUM(M.", column, ") AS ", column});
-    return sql + Join({" FROM DESDIS E INNER JOIN (", perItem, ") M ON M.FICHA=E.FICHA WHERE 1=1", clause,
-                       " GROUP BY ", kExpenseGroup});
-}
-
-// Each month's commitments and the year's up to the bimester's end.
-std::string CommitmentsSql(const Dates& d) {
-    return Join({"SELECT D.FICHA, ", "SUM(CASE WHEN D.DATAE>='", d.m1s, "' AND D.DATAE<='", d.m1e,
-                 "' THEN D.VADEM END) AS MES1, ", "SUM(CASE WHEN D.DATAE>='", d.m2s,
-                 "' THEN D.VADEM END) AS MES2, ", "SUM(D.VADEM) AS ANO ", "FROM DESPES D WHERE D.DATAE>='",
-                 d.yearStart, "' AND D.DATAE<='", d.m2e, "' GROUP BY D.FICHA"});
-}
-
-// One month's liquidations, each reaching its item through its commitment. Starting from the month's
-// liquidations by their date costs a third of walking every commitment and looking up its liquidations;
-// the engine then sorts them by item, and a month at a time that sort stays small.
-std::string LiquidationsOfMonthSql(QDate month) {
-    return Join(
-        {"SELECT G.FICHA, SUM(D.VADEM) AS VALOR FROM VIEWLIQ D INNER JOIN DESPES G ON G.PKEMP=D.PKEMP ",
-         "WHERE D.DATAE>='", SqlDateText(month), "' AND D.DATAE<='",
-         SqlDateText(month.addMonths(1).addDays(-1)), "' GROUP BY G.FICHA"});
-}
-
-// Alterations: each month's alone (DES_RZDA), and all up to each month's end (the updated allocation).
-std::string ExpenseAlterationsSql(const Dates& d) {
-    return Join({"SELECT D.FICHA, ", "SUM(CASE WHEN D.DTLAN>='", d.m1s, "' AND D.DTLAN<='", d.m1e,
-                 "' THEN D.VALOR END) AS MES1, ", "SUM(CASE WHEN D.DTLAN>='", d.m2s,
-                 "' THEN D.VALOR END) AS MES2, ", "SUM(CASE WHEN D.DTLAN<='", d.m1e,
-                 "' THEN D.VALOR END) AS ATE_MES1, ", "SUM(D.VALOR) AS ATE_MES2 ",
-                 "FROM DESALD D WHERE D.DTLAN<='", d.m2e, "' GROUP BY D.FICHA"});
+    return Join({"SELECT E.FICHA, ", kExpenseGroup, " AS SAUDE, E.DOTAC FROM DESDIS E WHERE 1=1", clause});
 }
 
 // A line that gives, for each month, what was executed in it (at `executedAt[m]`) and the budget updated up
@@ -174,40 +125,47 @@ struct StoredCode {
     bool posted = false;
 };
 
-// Sums of one item's rows, read by column name.
-using ItemSums = std::map<std::string, std::vector<Currency>>;
-
-ItemSums SumsByItem(TCRSQLConnection& connection, const std::string& sql,
-                    std::initializer_list<const char*> columns) {
-    ItemSums sums;
-    EachRow(connection, sql, [&](const TSQLClientDataSet& row) {
-        std::vector<Currency>& item = sums[row.FieldByName("FICHA").AsString()];
-        item.resize(columns.size());
-        std::size_t i = 0;
-        for (const char* column : columns) {
-            item[i] += row.FieldByName(column).AsCurrency();
-            ++i;
-        }
-    });
-    return sums;
+// The months of the bimester, as the year's reading numbers them.
+std::array<std::size_t, 2> MonthsOf(const Period& period) {
+    return {static_cast<std::size_t>(period.month1Start.month()),
+            static_cast<std::size_t>(period.month2Start.month())};
 }
 
-const std::vector<Currency>* Find(const ItemSums& sums, const std::string& item) {
-    const auto it = sums.find(item);
-    return it == sums.end() ? nullptr : &it->second;
+// An item's movements in the year's reading; nullptr when it has none.
+const ItemMovements::Item* Moved(const ItemMovements::ByItem* table, const std::string& item) {
+    if (table == nullptr)
+        return nullptr;
+    const auto found = table->find(item);
+    return found == table->end() ? nullptr : &found->second;
 }
 
-void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Dates& dates) {
+// What an item's movements add up to from month `from` to month `to`, both included.
+Currency Between(const ItemMovements::Item& item, std::size_t from, std::size_t to) {
+    Currency total;
+    for (std::size_t m = from; m <= to; ++m)
+        total += item.amounts[m];
+    return total;
+}
+
+std::string TrimmedItem(const TSQLClientDataSet& row) {
+    std::string item = row.FieldByName("FICHA").AsString();
+    item.erase(item.find_last_not_of(' ') + 1);
+    return item;
+}
+
+void ReadRevenue(CheckContext& context, TCRSQLConnection& connection) {
     Figures& figures = context.figures;
     const std::string clause = context.request.entities.Clause().For("D.EMPRESA");
-    ItemSums postings, alterations;
+    const auto months = MonthsOf(context.request.period);
+    const ItemMovements::ByItem* postings = nullptr;
+    const ItemMovements::ByItem* alterations = nullptr;
     if (Wanted(context, {kRecRzda, kDedRzda})) {
-        postings = SumsByItem(connection, RevenuePostingsSql(dates), {"MES1", "MES2"});
-        alterations = SumsByItem(connection, RevenueAlterationsSql(dates), {"ATE_MES1", "ATE_MES2"});
+        postings = &context.movements.Table(movement::kReceipts);
+        alterations = &context.movements.Table(movement::kRevenueChanges);
     }
     std::map<std::string, StoredCode> codes;
     EachRow(connection, RevenueItemsSql(clause), [&](const TSQLClientDataSet& row) {
-        const std::string item = row.FieldByName("FICHA").AsString();
+        const std::string item = TrimmedItem(row);
         StoredCode& code = codes[row.FieldByName("CODRE").AsString()];
         code.budget += row.FieldByName("TOTOR").AsCurrency();
         const auto rows = static_cast<int>(row.FieldByName("LINHAS").AsInteger());
@@ -215,14 +173,14 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection, const Date
         figures.recdisRows = true;
         // An item's postings count once for each of its rows, as a join on the item counts them.
         for (int i = 0; i < rows; ++i) {
-            if (const auto* sums = Find(postings, item)) {
+            if (const auto* moved = Moved(postings, item)) {
                 for (std::size_t m = 0; m < 2; ++m)
-                    code.month[m] += (*sums)[m];
-                code.posted = true;
+                    code.month[m] += moved->amounts[months[m]];
+                code.posted = code.posted || moved->postings[months[0]] > 0 || moved->postings[months[1]] > 0;
             }
-            if (const auto* sums = Find(alterations, item)) {
+            if (const auto* moved = Moved(alterations, item)) {
                 for (std::size_t m = 0; m < 2; ++m)
-                    code.to[m] += (*sums)[m];
+                    code.to[m] += Between(*moved, 0, months[m]);
             }
         }
     });
@@ -379,23 +337,44 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
 void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Dates& dates, bool movements) {
     Figures& figures = context.figures;
     const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
+    const auto months = MonthsOf(context.request.period);
+    const ItemMovements::ByItem* committed = nullptr;
+    const ItemMovements::ByItem* liquidated = nullptr;
+    const ItemMovements::ByItem* altered = nullptr;
+    if (movements) {
+        committed = &context.movements.Table(movement::kCommitments);
+        liquidated = &context.movements.Table(movement::kLiquidations);
+        altered = &context.movements.Table(movement::kExpenseChanges);
+    }
     std::map<GroupKey, ExpenseGroup> groups;
-    const auto each = [&](const std::string& sql,
-                          const std::function<void(ExpenseGroup&, const TSQLClientDataSet&)>& add) {
-        EachRow(connection, sql, [&](const TSQLClientDataSet& row) {
-            const GroupKey key{Text(row, "CATEC"), Text(row, "FUNCAO"), Text(row, "SUBFUNCAO"),
-                               IsExtraN(Text(row, "EXTRA")), row.FieldByName("SAUDE").AsInteger() == 1};
-            ExpenseGroup& g = groups[key];
-            std::tie(g.catec, g.funcao, g.subfuncao, g.extraN, g.health) = key;
-            add(g, row);
-        });
-    };
-    const auto money = [](const TSQLClientDataSet& row, const char* column) {
-        return row.FieldByName(column).AsCurrency();
-    };
-    each(ExpenseItemsSql(clause), [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
-        g.dotac += money(row, "DOTAC");
+    // Each item adds its allocation and its movements to its group: the year's from January, the
+    // alterations' from their start, as the updated allocation counts them.
+    EachRow(connection, ExpenseItemsSql(clause), [&](const TSQLClientDataSet& row) {
+        const GroupKey key{Text(row, "CATEC"), Text(row, "FUNCAO"), Text(row, "SUBFUNCAO"),
+                           IsExtraN(Text(row, "EXTRA")), row.FieldByName("SAUDE").AsInteger() == 1};
+        ExpenseGroup& g = groups[key];
+        std::tie(g.catec, g.funcao, g.subfuncao, g.extraN, g.health) = key;
+        g.dotac += row.FieldByName("DOTAC").AsCurrency();
         figures.desdisRows = true;
+        if (!movements || row.FieldByName("FICHA").IsNull())
+            return;
+        const std::string item = TrimmedItem(row);
+        if (const auto* moved = Moved(committed, item)) {
+            for (std::size_t m = 0; m < 2; ++m)
+                g.emp[m] += moved->amounts[months[m]];
+            g.empYear += Between(*moved, 1, months[1]);
+        }
+        if (const auto* moved = Moved(liquidated, item)) {
+            for (std::size_t m = 0; m < 2; ++m)
+                g.liq[m] += moved->amounts[months[m]];
+            g.liqYear += Between(*moved, 1, months[1]);
+        }
+        if (const auto* moved = Moved(altered, item)) {
+            for (std::size_t m = 0; m < 2; ++m) {
+                g.alt[m] += moved->amounts[months[m]];
+                g.altTo[m] += Between(*moved, 0, months[m]);
+            }
+        }
     });
     EachRow(connection,
             Join({"SELECT E.FICHA, E.EMPRESA, E.EXTRA FROM DESDIS E WHERE (E.CATEC IS NULL OR E.CATEC='')",
@@ -406,35 +385,10 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
                         QString::fromStdString(row.FieldByName("FICHA").AsString()),
                         QString::fromStdString(row.FieldByName("EMPRESA").AsString())));
             });
-    if (!movements)
-        return Keep(figures, groups);
-    each(ByExpenseGroupSql(CommitmentsSql(dates), {"MES1", "MES2", "ANO"}, clause),
-         [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
-             g.emp[0] += money(row, "MES1");
-             g.emp[1] += money(row, "MES2");
-             g.empYear += money(row, "ANO");
-         });
-    const Period& period = context.request.period;
-    for (QDate month(period.month1Start.year(), 1, 1); month <= period.month2Start;
-         month = month.addMonths(1))
-        each(ByExpenseGroupSql(LiquidationsOfMonthSql(month), {"VALOR"}, clause),
-             [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
-                 const Currency liquidated = money(row, "VALOR");
-                 if (month == period.month1Start)
-                     g.liq[0] += liquidated;
-                 if (month == period.month2Start)
-                     g.liq[1] += liquidated;
-                 g.liqYear += liquidated;
-             });
-    each(ByExpenseGroupSql(ExpenseAlterationsSql(dates), {"MES1", "MES2", "ATE_MES1", "ATE_MES2"}, clause),
-         [&](ExpenseGroup& g, const TSQLClientDataSet& row) {
-             g.alt[0] += money(row, "MES1");
-             g.alt[1] += money(row, "MES2");
-             g.altTo[0] += money(row, "ATE_MES1");
-             g.altTo[1] += money(row, "ATE_MES2");
-         });
-    figures.expenseMovements = true;
     Keep(figures, groups);
+    if (!movements)
+        return;
+    figures.expenseMovements = true;
     ReadLeftOutCommitments(context, connection, dates, clause);
 }
 
@@ -554,7 +508,7 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
                       texts.month2Start, texts.month2End};
 
     if (Wanted(context, {kRecOrcd, kRecRzda, kDedRzda}))
-        Guarded(context, {kRecOrcd, kRecRzda, kDedRzda}, [&] { ReadRevenue(context, connection, dates); });
+        Guarded(context, {kRecOrcd, kRecRzda, kDedRzda}, [&] { ReadRevenue(context, connection); });
     // After the revenue: a deduction above its revenue is W04's, not the share's.
     if (Wanted(context, {kRecRzda, kDedRzda}))
         ReadFundeb(context, connection);

@@ -5,6 +5,7 @@
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
 #include "export/check/FileCheckContext.h"
+#include "export/files/ItemMovements.h"
 #include "settings/Join.h"
 
 #include <algorithm>
@@ -77,7 +78,6 @@ void ReadFundeb(CheckContext& context, TCRSQLConnection& connection) {
     const Period& period = context.request.period;
     const PeriodTexts texts(period);
     const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
-    const std::string yearStart = SqlDateText(QDate(period.month1Start.year(), 1, 1));
     const std::array<int, 2> monthOf{period.month1Start.month(), period.month2Start.month()};
     try {
         // Deduction codes budgeted for the ticked entities, as written in the files.
@@ -93,23 +93,29 @@ void ReadFundeb(CheckContext& context, TCRSQLConnection& connection) {
         // month.
         std::map<std::pair<std::string, std::string>, Months> sums;
         std::map<std::string, std::set<std::string>> stored; // written code -> stored codes
+        // Each revenue and deduction item adds the year's postings the conferência read once.
+        const ItemMovements::ByItem& postings = context.movements.Table(movement::kReceipts);
         EachRow(connection,
-                Join({"SELECT E.EMPRESA, E.CODRE, EXTRACT(MONTH FROM R.DTLAN) AS MES, SUM(R.VAREC) AS VALOR, "
-                      "COUNT(*) AS LANCAMENTOS FROM RECEIT R INNER JOIN RECDIS E ON E.FICHA=R.FICHA "
-                      "WHERE R.DTLAN>='",
-                      yearStart, "' AND R.DTLAN<='", texts.month2End,
-                      "' AND (E.CODRE STARTING WITH '97' OR E.CODRE STARTING WITH '1')", clause,
-                      " GROUP BY E.EMPRESA, E.CODRE, EXTRACT(MONTH FROM R.DTLAN)"}),
+                Join({"SELECT E.EMPRESA, E.CODRE, E.FICHA FROM RECDIS E WHERE (E.CODRE STARTING WITH '97' OR "
+                      "E.CODRE STARTING WITH '1')",
+                      clause}),
                 [&](const TSQLClientDataSet& row) {
+                    std::string ficha = row.FieldByName("FICHA").AsString();
+                    ficha.erase(ficha.find_last_not_of(' ') + 1);
+                    const auto moved = postings.find(ficha);
+                    if (row.FieldByName("FICHA").IsNull() || moved == postings.end())
+                        return;
+                    const auto& item = moved->second;
+                    const auto upTo = item.postings.begin() + monthOf[1] + 1;
+                    if (std::all_of(item.postings.begin() + 1, upTo, [](std::int64_t n) { return n == 0; }))
+                        return;
                     const std::string code = row.FieldByName("CODRE").AsString();
                     const std::string written = RevenueCodeText(code);
-                    const auto month = row.FieldByName("MES").AsInteger();
-                    if (month < 1 || month > 12)
-                        return;
-                    MonthSum& sum = sums[{row.FieldByName("EMPRESA").AsString(), written}]
-                                        [static_cast<std::size_t>(month - 1)];
-                    sum.amount += row.FieldByName("VALOR").AsCurrency();
-                    sum.postings += static_cast<int>(row.FieldByName("LANCAMENTOS").AsInteger());
+                    Months& months = sums[{row.FieldByName("EMPRESA").AsString(), written}];
+                    for (std::size_t m = 1; m <= static_cast<std::size_t>(monthOf[1]); ++m) {
+                        months[m - 1].amount += item.amounts[m];
+                        months[m - 1].postings += static_cast<int>(item.postings[m]);
+                    }
                     stored[written].insert(code);
                     if (code.starts_with("97"))
                         deductions.insert(written);

@@ -129,13 +129,8 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
             ReadKept(*run, kept, earlier.period, file, request.stop);
         }
     }
-    // Each file once for all the bimesters that kept it, and each movement table once for all the files,
-    // so that the year's movements are read once.
-    std::vector<Period> kept;
-    for (const EarlierBimester& earlier : context.earlier)
-        if (!earlier.files.empty())
-            kept.push_back(earlier.period);
-    ItemMovements movements(connection, kept);
+    // Each file once for all the bimesters that kept it, its sums from the movements the conferência read
+    // once for the year.
     for (std::size_t f = 0; f < kFileCount; ++f) {
         const auto index = static_cast<FileIndex>(f);
         std::vector<Period> periods;
@@ -150,8 +145,8 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
             continue;
         std::vector<DerivedFile> derived;
         try {
-            derived = DeriveFiles(Card(index), periods, entities, connection, movements, context.regional,
-                                  request.stop);
+            derived = DeriveFiles(Card(index), periods, entities, connection, context.movements,
+                                  context.regional, request.stop);
         } catch (const ExportInterrupted&) {
             throw;
         } catch (const std::exception& error) {

@@ -142,13 +142,6 @@ template <typename AmountIndex> constexpr Field& At(FileLayout& layout, AmountIn
 FileLine WriteLine(const FileLayout& layout, const TSQLClientDataSet& record,
                    const RegionalSettings& regional, const LineSums& sums);
 
-// The card's statements of sums for `period`.
-std::vector<SumStatement> SumStatements(const FileCard& card, const Period& period,
-                                        const EntityClause& entities);
-
-// Runs the card's statements of sums through `cds` (closed afterwards) in the caller's transaction.
-LineSums ReadLineSums(const FileCard& card, TSQLClientDataSet& cds, const Period& period,
-                      const EntityClause& entities);
 // The names of the card's key columns, as its lines and its sums both have them.
 std::vector<std::string_view> SumKeyNames(const FileCard& card);
 

@@ -4,9 +4,13 @@
 #include "database/Connection.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
+#include "export/files/OutputFiles.h"
 #include "settings/Join.h"
 
+#include <QDate>
+
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace lrf {
@@ -18,37 +22,86 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
+// A table some card sums up to a month's end (the changes that update a budget) is read from its start;
+// the others only from the first month asked for.
+bool ReadFromStart(const movement::Table& table) {
+    for (const OutputFile& file : kOutputFiles) {
+        if (file.card == nullptr)
+            continue;
+        for (const MovementSum& sum : file.card->sums.movements)
+            if (sum.table == &table && sum.span == movement::Span::UpToMonthEnd)
+                return true;
+    }
+    return false;
+}
+
+// Movements up to `end` per FICHA and month, all before `first` in month 0: the small tables of changes.
+std::string FromStartSql(const movement::Table& t, const QDate& first, const QDate& end) {
+    const std::string month = Join({"CASE WHEN ", t.date, "<'", SqlDateText(first),
+                                    "' THEN 0 ELSE EXTRACT(MONTH FROM ", t.date, ") END"});
+    return Join({"SELECT ", t.ficha, " AS FICHA, ", month, " AS MES, SUM(", t.amount,
+                 ") AS V, COUNT(*) AS N FROM ", t.from, " WHERE ", t.date, "<='", SqlDateText(end),
+                 "' GROUP BY ", t.ficha, ", ", month});
+}
+
+// One month's movements per FICHA. A month at a time, the engine sorts one month's rows by item, a small
+// sort, where the whole year grouped by item and month would sort every row of the year at once. The
+// month is taken from the dates too, so that dates the database cannot read as dates fail the reading
+// instead of comparing as text.
+std::string MonthSql(const movement::Table& t, const QDate& month) {
+    return Join({"SELECT ", t.ficha, " AS FICHA, MIN(EXTRACT(MONTH FROM ", t.date, ")) AS MES, SUM(",
+                 t.amount, ") AS V, COUNT(*) AS N FROM ", t.from, " WHERE ", t.date, ">='",
+                 SqlDateText(month), "' AND ", t.date, "<='", SqlDateText(month.addMonths(1).addDays(-1)),
+                 "' GROUP BY ", t.ficha});
+}
+
 } // namespace
 
-ItemMovements::ItemMovements(TCRSQLConnection& connection, std::span<const Period> periods)
-    : connection_(connection), periods_(periods.begin(), periods.end()) {}
+std::vector<std::string> ItemMovements::Statements(const movement::Table& table, const QDate& first,
+                                                   const QDate& last) {
+    if (ReadFromStart(table))
+        return {FromStartSql(table, first, last)};
+    std::vector<std::string> months;
+    for (QDate month = first; month <= last; month = month.addMonths(1))
+        months.push_back(MonthSql(table, month));
+    return months;
+}
 
-// The same rows a card's statement of sums groups per key, before the grouping: the movements up to the
-// last period's end, per FICHA and month.
-const std::unordered_map<std::string, ItemMovements::Months>& ItemMovements::Table(const movement::Table& t) {
+ItemMovements::ItemMovements(TCRSQLConnection& connection, std::span<const Period> periods)
+    : connection_(connection) {
+    if (periods.empty())
+        return;
+    first_ = std::ranges::min_element(periods, {}, &Period::month1Start)->month1Start;
+    last_ = std::ranges::max_element(periods, {}, &Period::month2End)->month2End;
+}
+
+bool ItemMovements::Covers(const Period& period) const {
+    return first_.isValid() && period.month1Start >= first_ && period.month2End <= last_ &&
+           period.month1Start.year() == first_.year();
+}
+
+const ItemMovements::ByItem& ItemMovements::Table(const movement::Table& t) {
     if (const auto known = tables_.find(&t); known != tables_.end())
         return known->second;
     // Kept only once read whole: a failed read is read again, never taken for a table without movements.
-    std::unordered_map<std::string, Months> byItem;
-    if (periods_.empty())
+    ByItem byItem;
+    if (!first_.isValid())
         return tables_[&t];
-    const PeriodTexts first(*std::ranges::min_element(periods_, {}, &Period::month1Start));
-    const PeriodTexts last(*std::ranges::max_element(periods_, {}, &Period::month2End));
-    const std::string month = Join({"CASE WHEN ", t.date, "<'", first.month1Start,
-                                    "' THEN 0 ELSE EXTRACT(MONTH FROM ", t.date, ") END"});
     TSQLClientDataSet rows(&connection_);
-    rows.CommandText =
-        Join({"SELECT ", t.ficha, " AS FICHA, ", month, " AS MES, SUM(", t.amount, ") AS V FROM ", t.from,
-              " WHERE ", t.date, "<='", last.month2End, "' GROUP BY ", t.ficha, ", ", month});
-    rows.Open();
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        const TField item = rows.FieldByName("FICHA");
-        const std::int64_t m = rows.FieldByName("MES").AsInteger();
-        if (item.IsNull() || m < 0 || m > 12)
-            continue;
-        byItem[Trimmed(item.AsString())][static_cast<std::size_t>(m)] += rows.FieldByName("V").AsCurrency();
+    for (const std::string& statement : Statements(t, first_, last_)) {
+        rows.CommandText = statement;
+        rows.Open();
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            const TField item = rows.FieldByName("FICHA");
+            const std::int64_t m = rows.FieldByName("MES").AsInteger();
+            if (item.IsNull() || m < 0 || m > 12)
+                continue;
+            Item& moved = byItem[Trimmed(item.AsString())];
+            moved.amounts[static_cast<std::size_t>(m)] += rows.FieldByName("V").AsCurrency();
+            moved.postings[static_cast<std::size_t>(m)] += rows.FieldByName("N").AsInteger();
+        }
+        rows.Close();
     }
-    rows.Close();
     return tables_[&t] = std::move(byItem);
 }
 
@@ -56,6 +109,9 @@ std::vector<LineSums> ItemMovements::SumsOf(const FileCard& card, std::span<cons
                                             const EntityClause& entities) {
     if (!card.HasSums())
         return std::vector<LineSums>(periods.size());
+    if (!card.sums.movements.empty() &&
+        !std::ranges::all_of(periods, [&](const Period& p) { return Covers(p); }))
+        throw std::logic_error("a bimester outside the movements read");
     std::vector<LineSums> sums(periods.size(), LineSums(SumKeyNames(card)));
     // Every column a line may look up is the sums', whether any item has movements or not.
     for (LineSums& period : sums)
@@ -81,7 +137,7 @@ std::vector<LineSums> ItemMovements::SumsOf(const FileCard& card, std::span<cons
     items.CommandText = Join({"SELECT E.FICHA AS ITEM_FICHA", columns, " FROM ", card.sums.items, " E WHERE ",
                               card.sums.condition, entities.For("E.EMPRESA")});
     items.Open();
-    std::vector<const std::unordered_map<std::string, Months>*> tables;
+    std::vector<const ByItem*> tables;
     for (const MovementSum& sum : card.sums.movements)
         tables.push_back(&Table(*sum.table));
     const LineSums keys(SumKeyNames(card));
@@ -95,7 +151,7 @@ std::vector<LineSums> ItemMovements::SumsOf(const FileCard& card, std::span<cons
             const auto found = tables[s]->find(item);
             if (found == tables[s]->end())
                 continue;
-            const Months& months = found->second;
+            const Months& months = found->second.amounts;
             const auto upTo = [&](int month) {
                 Currency total;
                 for (int m = 0; m <= month; ++m)

@@ -1,12 +1,7 @@
 #pragma once
-// Statements that sum one movement table in one pass: per item (FICHA) the amount of each of the two
-// months, then joined to every item row of that FICHA and grouped per key, all in the database. They stand
-// for the export's correlated sub-selects, whose cost grows with items times movements.
-#include "export/base/Period.h"
-#include "export/files/LineSums.h"
-
+// The movement tables the files sum, each by its item (FICHA), its amount and its date, and how a file's
+// line sums them: a month's own movements, or all up to the month's end.
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace lrf::movement {
@@ -33,18 +28,5 @@ struct Key {
     std::string_view expression; // "E.CATEC"
     std::string_view name;       // "CATEC"
 };
-
-struct Sums {
-    Table table;
-    Span span;
-    std::string_view items; // the item table joined as E: "RECDIS" or "DESDIS"
-    std::span<const Key> keys;
-    std::string condition;           // on E, before the entity clause: "E.CATEC IS NOT NULL"
-    std::string_view month1, month2; // names of the two sums
-};
-
-// "SELECT keys, SUM month 1 AS month1, SUM month 2 AS month2 FROM (per FICHA) LEFT JOIN items ... GROUP BY
-// keys". `entityClause` is the clause written for E.EMPRESA.
-SumStatement SumsStatement(const Sums& sums, const Period& period, const std::string& entityClause);
 
 } // namespace lrf::movement

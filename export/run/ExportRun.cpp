@@ -5,6 +5,7 @@
 #include "export/base/ExportError.h"
 #include "export/base/FileLine.h"
 #include "export/base/Period.h"
+#include "export/files/ItemMovements.h"
 #include "export/history/FolderLock.h"
 
 #include <QCryptographicHash>
@@ -69,6 +70,7 @@ struct Run {
     ExportSink& sink;
     const RegionalSettings& regional;
     ExportResult& result;
+    ItemMovements& movements; // the files' sums, and the conferência's when it follows
     // All files of a run read one snapshot, so they agree even while postings go on. It is taken at the
     // first file, so a run of red boxes alone needs no database.
     std::optional<TCRSQLConnection::Snapshot> snapshot;
@@ -244,9 +246,9 @@ void RunFiles(Run& run) {
                 cds1.CommandText = card->buildSql(run.period, entities);
                 cds1.Open();
                 // After the lines, so that a table the file lacks is named as the lines statement finds it.
-                TSQLClientDataSet sumsData(&run.connection);
                 try {
-                    sums = ReadLineSums(*card, sumsData, run.period, entities);
+                    sums =
+                        std::move(run.movements.SumsOf(*card, std::span(&run.period, 1), entities).front());
                 } catch (const CurrencyOverflow& overflow) {
                     // A sum out of range fails its file, as it would while the lines are written.
                     reason = ErrorMessageText(overflow.what());
@@ -316,7 +318,13 @@ void RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClie
     cds1.Close();
     const FolderLock folderLock(request.folderText, kFolderLockWait, request.stop);
 
-    Run run{request, period, connection, cds1, sink, regional, result, std::nullopt};
+    // Read once for the run and the conferência that follows it: the bimester's months, and with the
+    // conferência the whole year up to the bimester's end, which its figures and re-check take.
+    std::vector<Period> reach{period};
+    if (request.checkFiles)
+        reach.push_back(PeriodOfBimester(1, request.fiscalYear));
+    ItemMovements movements(connection, reach);
+    Run run{request, period, connection, cds1, sink, regional, result, movements, std::nullopt};
     try {
         RunFiles(run);
     } catch (...) {
@@ -333,7 +341,7 @@ void RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClie
         const CheckRequest check = CheckRequestIn(run.period, request, result.written);
         if (!run.snapshot && std::ranges::find(check.wanted, true) != check.wanted.end())
             run.snapshot.emplace(connection);
-        result.report = CheckFiles(check, connection, regional);
+        result.report = CheckFiles(check, connection, regional, &movements);
     }
 }
 

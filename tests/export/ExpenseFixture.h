@@ -5,6 +5,7 @@
 #include "database/Connection.h"
 #include "export/base/EntityFilter.h"
 #include "export/files/FileCard.h"
+#include "export/files/ItemMovements.h"
 #include "tools/DatabaseWriter.h"
 #include "tools/KorvSchema.h"
 
@@ -128,11 +129,12 @@ inline std::string FileOfStatement(TCRSQLConnection& connection, const FileCard&
     return bytes;
 }
 
-// The file as a run writes it: the generator's sums, then its lines.
+// The file as a run writes it: its sums from the run's one reading of the period's movements, then its
+// lines.
 inline std::string FileOfPeriod(TCRSQLConnection& connection, const FileCard& generator, const Period& period,
                                 const EntityClause& entities) {
-    TSQLClientDataSet cds(&connection);
-    const LineSums sums = ReadLineSums(generator, cds, period, entities);
+    ItemMovements movements(connection, std::span(&period, 1));
+    const LineSums sums = movements.SumsOf(generator, std::span(&period, 1), entities).front();
     return FileOfStatement(connection, generator, generator.buildSql(period, entities), {}, sums);
 }
 

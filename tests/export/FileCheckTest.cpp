@@ -3,6 +3,7 @@
 #include "ExportFixture.h"
 
 #include "database/Connection.h"
+#include "export/base/ExportError.h"
 #include "export/check/FileCheck.h"
 #include "export/run/ExportRun.h"
 
@@ -591,21 +592,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"W10"},
                   "DED_RZDA.TXT",
                   "        dedução 9.7.2.1.01.00: lançamento de 20/04/2024 na ficha 2: 5,00"},
-        // Dates kept as text, whose month the database cannot take: the check says it was not made, and
-        // why, instead of OK.
-        CheckCase{"W10DatesAsText",
-                  {"ALTER TABLE RECEIT ALTER DTLAN TYPE VARCHAR(30)"},
-                  nullptr,
-                  {},
-                  "",
-                  "W11 -              Receitas que formam o FUNDEB lançadas em todos os meses do bimestre\n"
-                  "    o banco não deu as receitas do FUNDEB de cada mês (veja W10)",
-                  "W10 -              Dedução para o FUNDEB de cada receita que o forma, na proporção da "
-                  "lei, mês a "
-                  "mês\n"
-                  "    o banco não deu as receitas e as deduções do FUNDEB de cada mês: Dynamic SQL Error "
-                  "-SQL error "
-                  "code = -105 -Specified EXTRACT part does not exist in input datatype"},
         // Each of three receipts deducted at 20% rounded to the cent: 6,00 of 30,03 is within the rounding
         // of three postings (a cent and a half); 5,98 in one posting is not.
         CheckCase{"W10WithinRounding",
@@ -789,6 +775,41 @@ struct ConsistentRun {
 
 // After a run, the file on disk is compared with the bytes the run wrote: a change that keeps the form
 // of every line is still caught.
+// Receipts dated as text, whose month the database cannot take: compared as text with the bimester's
+// dates they would match none, and the files would say nothing was received. The run stops at the first
+// file that reads them, naming it and the database's reason, and leaves no file of them behind.
+TEST(FileCheckAfterRun, ReceiptsDatedAsTextStopTheRunInsteadOfSummingNothing) {
+    const fs::path folder = ScratchPath("filecheck_receipts_dated_as_text");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+        auto db = tools::DatabaseWriter::Create((folder / "KORV.FDB").string());
+        CreateTables(db);
+        db.ExecuteAll(kConsistentRows);
+        db.Execute("ALTER TABLE RECEIT ALTER DTLAN TYPE VARCHAR(30)");
+    }
+    TCRSQLConnection connection;
+    OpenConnection(connection, folder / "KORV.FDB");
+    TSQLClientDataSet cds1(&connection);
+    JobRequest request;
+    request.bimester = 2;
+    request.entities = Selection({{1, "PREFEITURA"}, {2, "CAMARA"}}, {1});
+    request.ticked.fill(true);
+    request.folderText = QString::fromStdString((folder / "out").string() + "/");
+    request.fiscalYear = u"2024"_qs;
+    request.checkFiles = true;
+    RecordingSink sink;
+    try {
+        RunExport(request, connection, cds1, sink, RegionalSettings{});
+        FAIL() << "the run wrote files from receipts dated as text";
+    } catch (const StatementError& error) {
+        EXPECT_EQ(error.FileName(), "DED_RZDA.TXT");
+        EXPECT_NE(std::string(error.what()).find("EXTRACT"), std::string::npos) << error.what();
+    }
+    for (const char* name : {"DED_RZDA.TXT", "REC_RZDA.TXT"})
+        EXPECT_FALSE(fs::exists(folder / "out" / name)) << name;
+}
+
 TEST(FileCheckAfterRun, BytesChangedOnDiskAreNotWhatTheRunWrote) {
     ConsistentRun run("filecheck_afterrun", true);
     const fs::path& folder = run.folder;

@@ -7,6 +7,7 @@
 #include "ExportFixture.h"
 
 #include "bench/definitions/FileDefinitions.h"
+#include "bench/definitions/PerFileSums.h"
 #include "export/check/FileCheckContext.h"
 #include "export/files/DeductionFiles.h"
 #include "export/files/ExpenseCategoryFiles.h"
@@ -228,9 +229,21 @@ TEST_P(RewrittenStatements, WriteTheDefinitionsBytes) {
     for (const FileCard* generator : kRewritten) {
         const FileCard& definition = DefinitionOf(*generator);
         ASSERT_NE(&definition, generator);
-        EXPECT_EQ(test::FileOfPeriod(connection, *generator, period, entities),
-                  test::FileOfPeriod(connection, definition, period, entities))
+        const std::string file = test::FileOfPeriod(connection, *generator, period, entities);
+        EXPECT_EQ(file, test::FileOfPeriod(connection, definition, period, entities))
             << EntryOf(*generator)->FileName();
+        // And as each file's own statements of sums give it, summed in the database.
+        TSQLClientDataSet sums(&connection);
+        LineSums perFile(SumKeyNames(*generator));
+        for (const SumStatement& statement : SumStatements(*generator, period, entities)) {
+            sums.CommandText = statement.sql;
+            sums.Open();
+            perFile.Add(sums, statement.columns);
+            sums.Close();
+        }
+        EXPECT_EQ(file, test::FileOfStatement(connection, *generator, generator->buildSql(period, entities),
+                                              {}, perFile))
+            << EntryOf(*generator)->FileName() << ", each file's own sums";
     }
 }
 

@@ -2,6 +2,7 @@
 // database as it is. One table covers every generator, with no entity ticked and with entities 1 and 3
 // ticked, each clause written for the column reference the statement names there.
 #include "bench/definitions/FileDefinitions.h"
+#include "bench/definitions/PerFileSums.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/Period.h"
 #include "export/files/DeductionFiles.h"

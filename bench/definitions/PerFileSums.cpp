@@ -1,11 +1,12 @@
-#include "export/files/MovementSums.h"
+#include "bench/definitions/PerFileSums.h"
 
+#include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
 #include "settings/Join.h"
 
-#include <algorithm>
+namespace lrf {
 
-namespace lrf::movement {
+namespace movement {
 
 namespace {
 
@@ -68,4 +69,20 @@ SumStatement SumsStatement(const Sums& sums, const Period& period, const std::st
     return {std::move(sql), {sums.month1, sums.month2}};
 }
 
-} // namespace lrf::movement
+} // namespace movement
+
+std::vector<SumStatement> SumStatements(const FileCard& card, const Period& period,
+                                        const EntityClause& entities) {
+    std::vector<SumStatement> statements;
+    if (card.sums.fixed != nullptr)
+        statements.push_back(card.sums.fixed(entities));
+    const std::string clause = entities.For("E.EMPRESA");
+    for (const MovementSum& sum : card.sums.movements)
+        statements.push_back(
+            movement::SumsStatement({*sum.table, sum.span, card.sums.items, card.sums.keys,
+                                     std::string(card.sums.condition), sum.month1, sum.month2},
+                                    period, clause));
+    return statements;
+}
+
+} // namespace lrf
