@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "export/base/Period.h"
 #include "settings/AsciiText.h"
 
 #include <QCommandLineParser>
@@ -217,7 +218,7 @@ std::variant<Options, UsageError> ParseCommandLine(const QStringList& arguments)
         std::optional<UsageError> error;
         if (name == u"bimestre"_s) {
             const auto number = WholeNumber(value);
-            if (!number || *number < 1 || *number > 6)
+            if (!number || !IsBimester(*number))
                 return UsageError{u"o bimestre deve ser de 1 a 6: \""_s + value + u"\""_s};
             options.bimester = static_cast<int>(*number);
         } else if (name == u"entidades"_s) {

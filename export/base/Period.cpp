@@ -4,11 +4,9 @@
 
 namespace lrf {
 
-namespace {
-
-// The year of a date text as the Windows short-date reading takes it: four digits as written, one or
-// two digits within 1950 to 2049.
-int YearOf(const QString& fiscalYear) {
+// As the Windows short-date reading takes a year: four digits as written, one or two digits within
+// 1950 to 2049.
+int FiscalYearNumber(const QString& fiscalYear) {
     if (fiscalYear.isEmpty() || fiscalYear.size() == 3 || fiscalYear.size() > 4)
         return 0;
     for (QChar c : fiscalYear)
@@ -20,9 +18,11 @@ int YearOf(const QString& fiscalYear) {
     return year < 50 ? 2000 + year : 1900 + year;
 }
 
+namespace {
+
 // Day 1 of `month` read from the text "01/mm/<year text>", day first, as the run has always formed it.
 QDate FirstDayOf(int month, const QString& fiscalYear) {
-    const int year = YearOf(fiscalYear);
+    const int year = FiscalYearNumber(fiscalYear);
     const QDate date = year > 0 ? QDate(year, month, 1) : QDate();
     if (!date.isValid()) {
         const QString text = QStringLiteral("01/%1/").arg(month, 2, 10, QLatin1Char('0')) + fiscalYear;
@@ -34,7 +34,7 @@ QDate FirstDayOf(int month, const QString& fiscalYear) {
 } // namespace
 
 Period PeriodOfBimester(int bimester, const QString& fiscalYear) {
-    if (bimester < 1 || bimester > 6)
+    if (!IsBimester(bimester))
         throw ExportError("bimester " + std::to_string(bimester) + " is not between 1 and 6");
     const int firstMonth = 2 * bimester - 1;
     Period period;
@@ -44,6 +44,12 @@ Period PeriodOfBimester(int bimester, const QString& fiscalYear) {
     period.month2End = bimester < 6 ? FirstDayOf(firstMonth + 2, fiscalYear).addDays(-1)
                                     : QDate(period.month1Start.year(), 12, 31);
     return period;
+}
+
+std::optional<ReferenceBimester> ReferenceOf(int number, const QString& fiscalYear) {
+    if (!IsBimester(number))
+        return std::nullopt;
+    return ReferenceBimester{number, PeriodOfBimester(number, fiscalYear)};
 }
 
 QString MonthName(int month) {

@@ -22,22 +22,23 @@ void AppendTwoDigits(std::string& text, unsigned value) {
 
 } // namespace
 
-std::string MoneyText(Currency value, const RegionalSettings& regional) {
-    const std::int64_t units = value.Units();
-    const bool negative = units < 0;
-    // The magnitude in unsigned arithmetic, so INT64_MIN has one too.
-    const std::uint64_t magnitude =
-        negative ? static_cast<std::uint64_t>(-(units + 1)) + 1 : static_cast<std::uint64_t>(units);
-    constexpr std::uint64_t kUnitsPerCent = Currency::kUnitsPerWhole / 100;
-    const std::uint64_t cents =
-        magnitude / kUnitsPerCent + (magnitude % kUnitsPerCent >= kUnitsPerCent / 2 ? 1 : 0);
+std::int64_t RoundedCents(Currency value) {
+    const std::uint64_t magnitude = Magnitude(value.Units());
+    constexpr auto kUnits = static_cast<std::uint64_t>(kUnitsPerCent);
+    const auto cents =
+        static_cast<std::int64_t>(magnitude / kUnits + (magnitude % kUnits >= kUnits / 2 ? 1 : 0));
+    return value.Units() < 0 ? -cents : cents;
+}
 
+std::string MoneyText(Currency value, const RegionalSettings& regional) {
+    const std::int64_t cents = RoundedCents(value);
+    const std::uint64_t magnitude = Magnitude(cents);
     std::string text;
-    if (negative && cents != 0)
+    if (cents < 0)
         text.push_back('-');
-    text += std::to_string(cents / 100);
+    text += std::to_string(magnitude / 100);
     text += SeparatorBytes(regional.decimalSeparator);
-    AppendTwoDigits(text, static_cast<unsigned>(cents % 100));
+    AppendTwoDigits(text, static_cast<unsigned>(magnitude % 100));
     return text;
 }
 

@@ -59,7 +59,7 @@ FileSummary Summary(const CheckContext& context, FileIndex file) {
 
 QString Bimester(const CheckRequest& request) {
     // The period's year: a short year in the settings ("24") reads as the run reads it.
-    return u"%1º bimestre de %2"_s.arg(request.bimester).arg(request.period.month1Start.year());
+    return u"%1º bimestre de %2"_s.arg(request.bimester.number).arg(request.bimester.Year());
 }
 
 QString PathText(const std::filesystem::path& path) {
@@ -136,8 +136,8 @@ QString NotCompared(const CheckContext& context, const CheckDefinition& check) {
 CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection,
                        const RegionalSettings& regional, ItemMovements* movements) {
     using namespace check;
-    const std::array year{PeriodOfBimester(1, QString::number(request.period.month1Start.year())),
-                          request.period};
+    const std::array year{PeriodOfBimester(1, QString::number(request.bimester.period.month1Start.year())),
+                          request.bimester.period};
     std::optional<ItemMovements> own;
     if (movements == nullptr || !movements->Covers(year[0]) || !movements->Covers(year[1]))
         movements = &own.emplace(connection, year);
@@ -150,13 +150,14 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
 
     CheckReport report;
     report.title = u"Conferência dos arquivos - "_s + Bimester(request);
-    const Period& period = request.period;
+    const Period& period = request.bimester.period;
     report.folderText = request.folderText;
-    report.saveFileName = u"Conferencia_%1_%2bim.txt"_s.arg(period.month1Start.year()).arg(request.bimester);
+    report.saveFileName =
+        u"Conferencia_%1_%2bim.txt"_s.arg(period.month1Start.year()).arg(request.bimester.number);
     report.heading << u"Instalação: "_s + PathText(SettingsFilePath())
                    << u"Banco de dados: "_s + QString::fromStdString(connection.Param("Database"))
                    << u"Exercício: %1"_s.arg(period.month1Start.year())
-                   << u"Bimestre: %1º (%2 e %3)"_s.arg(request.bimester)
+                   << u"Bimestre: %1º (%2 e %3)"_s.arg(request.bimester.number)
                           .arg(MonthName(period.month1Start), MonthName(period.month2Start))
                    << u"Entidades: "_s + request.entities.Text() << u"Pasta: "_s + request.folderText
                    << u"Conferido em: "_s + QDateTime::currentDateTime().toString(u"dd/MM/yyyy HH:mm:ss"_s);
@@ -189,7 +190,7 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
     for (const EarlierBimester& earlier : context.earlier)
         if (std::ranges::any_of(earlier.files,
                                 [](const EarlierFile& file) { return !file.changes.empty(); })) {
-            if (earlier.bimester == context.request.bimester)
+            if (earlier.bimester == context.request.bimester.number)
                 report.retification = earlier.bimester;
             else
                 report.resend.push_back(earlier.bimester);

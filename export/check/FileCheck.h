@@ -32,19 +32,25 @@ struct WrittenFile {
     QString reason; // why it was not created
 };
 
-struct CheckRequest {
-    Period period;
-    int bimester = 0;                      // 1..6
-    EntitySelection entities;              // with their clause, built once
-    std::array<bool, kStepCount> wanted{}; // the file boxes to check, in step order
-    QString folderText;
-    std::vector<WrittenFile> written; // from a run; empty when the files come from an earlier one
-    const RunStop* stop = nullptr;    // once requested, the check ends with ExportInterrupted
+// What the operator asked of the files that the run and its conferência read alike, handed on whole.
+struct JobScope {
+    EntitySelection entities;              // the ticked entities, with their clause, built once
+    std::array<bool, kStepCount> ticked{}; // the file boxes, in step order
+    QString folderText;                    // file names are appended to it as is
     // The bimesters already sent, re-checked against the database: where the history lies (empty: not
     // known, nothing re-checked), and the run taken as sent of each earlier bimester kept there of this
     // database, year and entity selection.
     QString historyFolder;
     std::vector<history::KeptRun> sentBefore;
+    // Set by the job: once requested, the run or check ends at its next record, file or statement.
+    const RunStop* stop = nullptr;
+};
+
+struct CheckRequest : JobScope {
+    ReferenceBimester bimester;
+    std::vector<WrittenFile> written; // from a run; empty when the files come from an earlier one
+    // Whether the box of `step` asks for a file the conferência checks.
+    bool Wanted(std::size_t step) const { return ticked[step] && kOutputFiles[step].card != nullptr; }
 };
 
 // erro: the files are not what the accounting gives, never to be sent; pendência: the files equal the

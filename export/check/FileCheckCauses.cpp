@@ -65,7 +65,7 @@ bool IsDigits(const std::string& text) {
 
 void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection) {
     Figures& figures = context.figures;
-    const Period& period = context.request.period;
+    const Period& period = context.request.bimester.period;
     const PeriodTexts texts(period);
     const std::string yearStart = SqlDateText(QDate(period.month1Start.year(), 1, 1));
     const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
@@ -98,14 +98,10 @@ void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection) {
             });
         if (items.empty())
             return;
-        constexpr std::size_t kItemsPerAsk = 500;
         std::vector<std::string> list;
         for (const auto& [item, found] : items)
             list.push_back(item);
-        for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
-            std::string in;
-            for (std::size_t k = from; k < std::min(list.size(), from + kItemsPerAsk); ++k)
-                in += (k > from ? "," : "") + list[k];
+        EachItemList(list, [&](const std::string& in) {
             // Three plain grouped sums joined here: the engine joining them itself recomputed each sum for
             // every item (a minute at scale 50).
             const auto item = [&](const TSQLClientDataSet& row) -> ItemWithoutCode* {
@@ -141,19 +137,16 @@ void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection) {
                         found->commitments = static_cast<int>(row.FieldByName("EMPENHOS").AsInteger());
                     }
                 });
-        }
-        // The bimester's first commitments of each, by the number the accounting shows where it has one.
-        for (const char* number : {"D.NUMEMP", "D.PKEMP"}) {
-            try {
+        });
+        // The bimester's first commitments of each.
+        try {
+            ReadCommitments(context.request.stop, [&](const CommitmentNumber& number) {
                 for (auto& [item, found] : items)
-                    found.rows.clear();
-                for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
-                    std::string in;
-                    for (std::size_t k = from; k < std::min(list.size(), from + kItemsPerAsk); ++k)
-                        in += (k > from ? "," : "") + list[k];
+                    found.rows = QStringList();
+                EachItemList(list, [&](const std::string& in) {
                     EachRow(
                         connection,
-                        Join({"SELECT NUMERO, FICHA, DATA, VADEM FROM (SELECT ", number,
+                        Join({"SELECT NUMERO, FICHA, DATA, VADEM FROM (SELECT D.", number.column,
                               " AS NUMERO, D.FICHA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.VADEM, ",
                               "ROW_NUMBER() OVER (PARTITION BY D.FICHA ORDER BY D.DATAE, D.PKEMP) AS ORDEM ",
                               "FROM DESPES D WHERE D.FICHA IN (", in, ") AND D.VADEM<>0 AND D.DATAE>='",
@@ -163,36 +156,26 @@ void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection) {
                             const auto it = items.find(row.FieldByName("FICHA").AsString());
                             if (it == items.end())
                                 return;
-                            it->second.rows << u"empenho %1%2 de %3: %4"_s.arg(
-                                QString::fromStdString(row.FieldByName("NUMERO").AsString()),
-                                std::string_view(number) == "D.PKEMP" ? kInternalNumber : QString(),
+                            it->second.rows.Value() << u"empenho %1 de %2: %3"_s.arg(
+                                number.Text(row),
                                 DayText(QDate::fromString(
                                     QString::fromStdString(row.FieldByName("DATA").AsString()), Qt::ISODate)),
                                 MoneyDisplay(row.FieldByName("VADEM").AsCurrency()));
                         });
-                }
-                break;
-            } catch (const DatabaseError& error) {
-                if (context.request.stop != nullptr && context.request.stop->Requested())
-                    throw ExportInterrupted();
-                if (std::string_view(number) == "D.NUMEMP")
-                    continue; // an installation without its own commitment numbers: the internal ones
-                // The items and their sums stand; only their commitments go unlisted, and the rows say why.
-                for (auto& [item, found] : items) {
-                    found.rows.clear();
-                    found.rowsFailure = ReasonLine(error);
-                }
-            }
+                });
+            });
+        } catch (const DatabaseError& error) {
+            if (context.request.stop != nullptr && context.request.stop->Requested())
+                throw ExportInterrupted();
+            // The items and their sums stand; only their commitments go unlisted, and the rows say why.
+            for (auto& [item, found] : items)
+                found.rows = Outcome<QStringList>::Failed(ReasonLine(error));
         }
     } catch (const ExportInterrupted&) {
         throw;
     } catch (const std::exception& error) {
-        if (context.request.stop != nullptr && context.request.stop->Requested())
-            throw ExportInterrupted();
         // The checks stand without them; only what they explain goes unnamed.
-        figures.itemsFailure = dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
-                                   ? u"valores além do que a conferência soma"_s
-                                   : ReasonLine(error);
+        figures.itemsFailure = ReadingFailure(error, context.request.stop);
         return;
     }
     for (auto& [item, found] : items)
@@ -307,8 +290,8 @@ void FindCauses(CheckContext& context) {
     for (const DeductionExcess& d : DeductionExcesses(context)) {
         Found& f = found[DeductionCause(d.code, d.month)];
         f.key = DeductionCause(d.code, d.month);
-        const QDate month =
-            d.month == 0 ? context.request.period.month1Start : context.request.period.month2Start;
+        const QDate month = d.month == 0 ? context.request.bimester.period.month1Start
+                                         : context.request.bimester.period.month2Start;
         f.cause.text = u"dedução para o FUNDEB %1 em %2: %3, maior que a receita %4 do mês: %5"_s.arg(
             KeyText(d.code), MonthName(month), MoneyDisplay(d.deducted), KeyText(d.revenueCode),
             MoneyDisplay(d.received));
@@ -322,8 +305,8 @@ void FindCauses(CheckContext& context) {
         Found& f = found[key];
         f.key = key;
         f.cause.entity = EntityText(context, m.entity);
-        const QString month =
-            MonthName(m.month == 0 ? context.request.period.month1Start : context.request.period.month2Start);
+        const QString month = MonthName(m.month == 0 ? context.request.bimester.period.month1Start
+                                                     : context.request.bimester.period.month2Start);
         const Currency share = FundebShare(m.revenue);
         const Currency difference = m.deducted + -share;
         if (m.deductionPostings == 0) {
@@ -355,7 +338,7 @@ void FindCauses(CheckContext& context) {
                 f.first = true;
                 f.cause.text = SentChangeText(earlier, file, change);
                 // The bimester checked, already sent: these files are its retificação, just exported.
-                f.cause.mend = earlier.bimester == context.request.bimester
+                f.cause.mend = earlier.bimester == context.request.bimester.number
                                    ? u"envie estes arquivos ao TCE como retificação do %1"_s.arg(
                                          BimesterName(earlier.bimester))
                                    : u"exporte de novo o %1 e reenvie-o ao TCE (retificação)"_s.arg(
@@ -391,11 +374,13 @@ void FindCauses(CheckContext& context) {
     for (const ItemWithoutCode& w : figures.itemsWithoutCode) {
         CheckCause& cause =
             context.causes[static_cast<std::size_t>(context.CauseOf(ItemCause(w.entity, w.item)) - 1)];
-        cause.rows += w.rows;
-        if (!w.rowsFailure.isEmpty())
-            cause.rows << u"o banco de dados não deu os empenhos a abrir: "_s + w.rowsFailure;
-        else if (w.commitments > w.rows.size())
-            cause.rows << MoreRows(w.commitments - w.rows.size(), u"empenho(s)"_s);
+        if (!w.rows.Ok()) {
+            cause.rows << u"o banco de dados não deu os empenhos a abrir: "_s + w.rows.Failure();
+            continue;
+        }
+        cause.rows += w.rows.Value();
+        if (w.commitments > w.rows.Value().size())
+            cause.rows << MoreRows(w.commitments - w.rows.Value().size(), u"empenho(s)"_s);
     }
 }
 

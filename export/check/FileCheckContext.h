@@ -2,6 +2,8 @@
 // What every check reads: the layout of each file, the file as it lies in the folder, and the figures the
 // database gives for it through statements of its own (plain sums, grouped; never the files' statements).
 #include "database/Currency.h"
+#include "export/base/Outcome.h"
+#include "export/base/RecordConventions.h"
 #include "export/check/FileCheck.h"
 #include "export/files/OutputFiles.h"
 
@@ -92,6 +94,21 @@ struct ExpenseGroup {
     std::array<Currency, 2> alt, altTo; // alterations in each month; and up to each month's end
 };
 
+// The categories and pairs with a line of their own in DES_RZDA and DFS_RZDA: those of EXTRA 'N' items.
+// The one rule of which get a line, for every check that asks.
+class ExecutionLines {
+public:
+    explicit ExecutionLines(const std::vector<ExpenseGroup>& groups);
+    bool HasCategory(const std::optional<std::string>& catec) const;
+    bool HasPair(const std::optional<std::string>& funcao, const std::optional<std::string>& subfuncao) const;
+    bool HasCategory(const ExpenseGroup& g) const { return HasCategory(g.catec); }
+    bool HasPair(const ExpenseGroup& g) const { return HasPair(g.funcao, g.subfuncao); }
+
+private:
+    std::set<std::string> categories_;
+    std::set<std::pair<std::string, std::string>> pairs_;
+};
+
 // The year's execution of one category or one function and subfunction, up to the bimester's end.
 struct ExecutionSums {
     Currency committed, liquidated, allocation; // allocation: updated to the bimester's end
@@ -129,8 +146,7 @@ struct ItemWithoutCode {
     Currency committedPeriod;   // in the bimester
     Currency committedYear;     // January to the bimester's end
     int commitments = 0;        // of the bimester
-    QStringList rows;           // the first of them, to open
-    QString rowsFailure;        // why they could not be read
+    Outcome<QStringList> rows;  // the first of them, to open, or why they could not be read
 };
 
 // An item committed in the year past its updated allocation (W03).
@@ -179,8 +195,7 @@ struct Figures {
         std::vector<CauseRow> rows;
         int count = 0;
     };
-    std::map<FileIndex, LeftOut> leftOut;
-    QString leftOutFailure; // why W02's commitments could not be read
+    Outcome<std::map<FileIndex, LeftOut>> leftOut;
     // W03's rows to open, under each excess it lists.
     std::map<ExecutionExcess, std::vector<CauseRow>> executionRows;
     QString executionFailure; // why they could not be read
@@ -337,6 +352,22 @@ void EachRow(TCRSQLConnection& connection, const std::string& sql,
 int EachFirstRow(TCRSQLConnection& connection, const std::string& select, const std::string& rest,
                  const std::function<void(const TSQLClientDataSet&)>& row);
 
+// The fichas `items` asked for a few hundred at a time: the engine takes at most 1,500 values in one IN
+// list. `ask` gets each list, joined by commas.
+void EachItemList(const std::vector<std::string>& items,
+                  const std::function<void(const std::string& in)>& ask);
+// How the report numbers a commitment: by the number the accounting shows (NUMEMP) where the installation
+// keeps one, else by its internal key (PKEMP), said as such.
+struct CommitmentNumber {
+    std::string_view column; // of DESPES: "NUMEMP" or "PKEMP"
+    // The number a statement gave as NUMERO, " (número interno)" after the internal one.
+    QString Text(const TSQLClientDataSet& row) const;
+};
+// Runs `read` with the commitments' own numbers and, when the database refuses that (an installation
+// without them), once more from the start with the internal ones; a refusal once the stop is requested is
+// the stop. Any other failure, and a refusal of the second, propagates.
+void ReadCommitments(const RunStop* stop, const std::function<void(const CommitmentNumber&)>& read);
+
 // W03: the sums of each category (kDesRzda) or pair (kDfsRzda) from the ticked entities' groups, and
 // the key as the report names it ("3.3.90.39", "04/122").
 std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& figures, FileIndex file);
@@ -351,6 +382,9 @@ inline constexpr int kRowsListed = 30;
 QString MoreRows(qint64 more, const QString& what = {});
 // A failure's reason on one report line: Firebird's messages span several.
 QString ReasonLine(const std::exception& error);
+// Why a reading that the report goes on without failed, on one line. Once the stop is requested, whatever
+// failed is the stop: it throws ExportInterrupted.
+QString ReadingFailure(const std::exception& error, const RunStop* stop);
 
 QString FileName(FileIndex file);
 // How the report names the items without an economic category (explained once under "Detalhes").
@@ -360,7 +394,6 @@ inline const QString kInternalNumber = QStringLiteral(" (número interno)");
 QString DayText(const QDate& date);    // "01/03/2024", or "sem data"
 QString KeyText(std::string_view key); // Windows-1252 bytes for display, control bytes escaped
 QString CentsDisplay(std::int64_t cents);
-Currency FromCents(std::int64_t cents);
 CheckFinding Finding(FileIndex file, QString text, QStringList rows = {});
 CheckFinding Finding(QString text, QStringList rows = {});
 

@@ -10,6 +10,7 @@
 #include "export/check/FileCheckContext.h"
 #include "settings/Join.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -17,27 +18,69 @@ namespace lrf::check {
 
 using namespace Qt::StringLiterals;
 
+void EachItemList(const std::vector<std::string>& items,
+                  const std::function<void(const std::string& in)>& ask) {
+    constexpr std::size_t kItemsPerAsk = 500;
+    for (std::size_t from = 0; from < items.size(); from += kItemsPerAsk) {
+        std::string in;
+        for (std::size_t k = from; k < std::min(items.size(), from + kItemsPerAsk); ++k)
+            in += (k > from ? "," : "") + items[k];
+        ask(in);
+    }
+}
+
+QString CommitmentNumber::Text(const TSQLClientDataSet& row) const {
+    return QString::fromStdString(row.FieldByName("NUMERO").AsString()) +
+           (column == "PKEMP" ? kInternalNumber : QString());
+}
+
+QString ReadingFailure(const std::exception& error, const RunStop* stop) {
+    if (stop != nullptr && stop->Requested())
+        throw ExportInterrupted();
+    return dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
+               ? u"valores além do que a conferência soma"_s
+               : ReasonLine(error);
+}
+
+void ReadCommitments(const RunStop* stop, const std::function<void(const CommitmentNumber&)>& read) {
+    try {
+        read({"NUMEMP"});
+        return;
+    } catch (const DatabaseError&) {
+        if (stop != nullptr && stop->Requested())
+            throw ExportInterrupted();
+    }
+    read({"PKEMP"});
+}
+
+ExecutionLines::ExecutionLines(const std::vector<ExpenseGroup>& groups) {
+    for (const ExpenseGroup& g : groups) {
+        if (g.extraN && g.catec)
+            categories_.insert(*g.catec);
+        if (g.extraN && g.funcao && g.subfuncao)
+            pairs_.insert({*g.funcao, *g.subfuncao});
+    }
+}
+
+bool ExecutionLines::HasCategory(const std::optional<std::string>& catec) const {
+    return catec && categories_.contains(*catec);
+}
+
+bool ExecutionLines::HasPair(const std::optional<std::string>& funcao,
+                             const std::optional<std::string>& subfuncao) const {
+    return funcao && subfuncao && pairs_.contains({*funcao, *subfuncao});
+}
+
 std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& figures, FileIndex file) {
-    const auto keyOf = [file](const ExpenseGroup& g) -> std::optional<std::vector<std::string>> {
-        if (file == kDesRzda && g.catec)
-            return std::vector{*g.catec};
-        if (file == kDfsRzda && g.funcao && g.subfuncao)
-            return std::vector{*g.funcao, *g.subfuncao};
-        return std::nullopt;
-    };
     // Only keys with a line in the file: what has none (extra-budget items alone) is no excess the court
     // sees, and W02 tells what of the budget's is left out.
-    std::set<std::vector<std::string>> lines;
-    for (const ExpenseGroup& g : figures.expense)
-        if (const auto key = keyOf(g); key && g.extraN)
-            lines.insert(*key);
+    const ExecutionLines lines(figures.expense);
     std::map<std::vector<std::string>, ExecutionSums> sums;
     for (const ExpenseGroup& g : figures.expense) {
-        const auto found = keyOf(g);
-        if (!found || !lines.contains(*found))
+        if (file == kDesRzda ? !lines.HasCategory(g) : !lines.HasPair(g))
             continue;
-        const std::vector<std::string>& key = *found;
-        ExecutionSums& s = sums[key];
+        ExecutionSums& s =
+            sums[file == kDesRzda ? std::vector{*g.catec} : std::vector{*g.funcao, *g.subfuncao}];
         s.committed += g.empYear;
         s.liquidated += g.liqYear;
         s.allocation += g.dotac;
@@ -79,19 +122,16 @@ std::string Raw(const TSQLClientDataSet& row, const char* column) {
 struct Reader {
     TCRSQLConnection& connection;
     std::string yearStart, end, clause;
-    const char* number; // D.NUMEMP, or D.PKEMP where the installation has no NUMEMP
+    CommitmentNumber number;
     std::vector<OverAllocatedItem>& overAllocated;
     std::vector<OverLiquidatedCommitment>& overLiquidated;
 
-    QString NumberText(const TSQLClientDataSet& row) const {
-        return Text(row, "NUMERO") + (std::string_view(number) == "D.PKEMP" ? kInternalNumber : QString());
-    }
     QString Commitment(const TSQLClientDataSet& row) const {
-        return u"empenho %1 de %2, ficha %3 da entidade %4"_s.arg(NumberText(row), DateText(row),
+        return u"empenho %1 de %2, ficha %3 da entidade %4"_s.arg(number.Text(row), DateText(row),
                                                                   Text(row, "FICHA"), Text(row, "EMPRESA"));
     }
     std::string CommitmentColumns() const {
-        return Join({"SELECT FIRST ", std::to_string(kRowsListed), " ", number,
+        return Join({"SELECT FIRST ", std::to_string(kRowsListed), " D.", number.column,
                      " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, D.VADEM"});
     }
     std::string Commitments(const std::string& condition) const {
@@ -111,7 +151,7 @@ struct Reader {
             connection, CommitmentColumns() + ", L.LIQUIDADO",
             Join({from, " ORDER BY D.DATAE, D.FICHA, D.PKEMP"}), [&](const TSQLClientDataSet& row) {
                 const OverLiquidatedCommitment& found = overLiquidated.emplace_back(OverLiquidatedCommitment{
-                    Raw(row, "EMPRESA"), Raw(row, "FICHA"), Raw(row, "NUMERO"), NumberText(row),
+                    Raw(row, "EMPRESA"), Raw(row, "FICHA"), Raw(row, "NUMERO"), number.Text(row),
                     DateText(row), row.FieldByName("VADEM").AsCurrency(),
                     row.FieldByName("LIQUIDADO").AsCurrency()});
                 rows.push_back({CommitmentCause(found.entity, found.number),
@@ -174,16 +214,19 @@ struct Reader {
 
 void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection) {
     Figures& figures = context.figures;
-    const Period& period = context.request.period;
+    const Period& period = context.request.bimester.period;
     const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
     const std::string yearStart = SqlDateText(QDate(period.month1Start.year(), 1, 1));
     const std::string end = PeriodTexts(period).month2End;
-    for (const char* number : {"D.NUMEMP", "D.PKEMP"}) {
-        std::map<ExecutionExcess, std::vector<CauseRow>> rows;
-        std::vector<OverAllocatedItem> overAllocated;
-        std::vector<OverLiquidatedCommitment> overLiquidated;
-        const Reader reader{connection, yearStart, end, clause, number, overAllocated, overLiquidated};
-        try {
+    std::map<ExecutionExcess, std::vector<CauseRow>> rows;
+    std::vector<OverAllocatedItem> overAllocated;
+    std::vector<OverLiquidatedCommitment> overLiquidated;
+    try {
+        ReadCommitments(context.request.stop, [&](const CommitmentNumber& number) {
+            rows.clear();
+            overAllocated.clear();
+            overLiquidated.clear();
+            const Reader reader{connection, yearStart, end, clause, number, overAllocated, overLiquidated};
             for (const FileIndex file : {kDesRzda, kDfsRzda}) {
                 if (!context.files[file].Usable())
                     continue;
@@ -195,25 +238,17 @@ void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection) {
                         rows[{file, key, false}] = reader.OverAllocation(KeyCondition(file, key));
                 }
             }
-        } catch (const ExportInterrupted&) {
-            throw;
-        } catch (const std::exception& error) {
-            if (context.request.stop != nullptr && context.request.stop->Requested())
-                throw ExportInterrupted();
-            if (std::string_view(number) == "D.NUMEMP" &&
-                dynamic_cast<const DatabaseError*>(&error) != nullptr)
-                continue; // an installation without NUMEMP
-            // Only these rows are lost: the sums, and so the excesses themselves, stand.
-            figures.executionFailure = dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
-                                           ? u"valores além do que a conferência soma"_s
-                                           : ReasonLine(error);
-            return;
-        }
-        figures.executionRows = std::move(rows);
-        figures.overAllocated = std::move(overAllocated);
-        figures.overLiquidated = std::move(overLiquidated);
+        });
+    } catch (const ExportInterrupted&) {
+        throw;
+    } catch (const std::exception& error) {
+        // Only these rows are lost: the sums, and so the excesses themselves, stand.
+        figures.executionFailure = ReadingFailure(error, context.request.stop);
         return;
     }
+    figures.executionRows = std::move(rows);
+    figures.overAllocated = std::move(overAllocated);
+    figures.overLiquidated = std::move(overLiquidated);
 }
 
 } // namespace lrf::check

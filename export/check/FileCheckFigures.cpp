@@ -156,7 +156,7 @@ std::string TrimmedItem(const TSQLClientDataSet& row) {
 void ReadRevenue(CheckContext& context, TCRSQLConnection& connection) {
     Figures& figures = context.figures;
     const std::string clause = context.request.entities.Clause().For("D.EMPRESA");
-    const auto months = MonthsOf(context.request.period);
+    const auto months = MonthsOf(context.request.bimester.period);
     const ItemMovements::ByItem* postings = nullptr;
     const ItemMovements::ByItem* alterations = nullptr;
     if (Wanted(context, {kRecRzda, kDedRzda})) {
@@ -246,14 +246,7 @@ void Keep(Figures& figures, const std::map<GroupKey, ExpenseGroup>& groups) {
 void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection, const Dates& dates,
                             const std::string& clause) {
     Figures& figures = context.figures;
-    std::set<std::string> categories;
-    std::set<std::pair<std::string, std::string>> pairs;
-    for (const ExpenseGroup& g : figures.expense) {
-        if (g.extraN && g.catec)
-            categories.insert(*g.catec);
-        if (g.extraN && g.funcao && g.subfuncao)
-            pairs.insert({*g.funcao, *g.subfuncao});
-    }
+    const ExecutionLines lines(figures.expense);
     std::map<FileIndex, std::vector<std::string>> items;
     EachRow(connection,
             Join({"SELECT E.FICHA, E.CATEC, E.FUNCAO, E.SUBFUNCAO, E.EXTRA FROM DESDIS E WHERE 1=1", clause}),
@@ -264,34 +257,28 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                 // Extra-budget items (withholdings, consignments) rightly reach no file.
                 if (!IsExtraN(Text(row, "EXTRA")))
                     return;
-                const auto catec = Text(row, "CATEC");
-                const auto funcao = Text(row, "FUNCAO");
-                const auto subfuncao = Text(row, "SUBFUNCAO");
-                if (!catec || !categories.contains(*catec))
+                if (!lines.HasCategory(Text(row, "CATEC")))
                     items[kDesRzda].push_back(item);
-                if (!funcao || !subfuncao || !pairs.contains({*funcao, *subfuncao}))
+                if (!lines.HasPair(Text(row, "FUNCAO"), Text(row, "SUBFUNCAO")))
                     items[kDfsRzda].push_back(item);
             });
-    constexpr std::size_t kItemsPerAsk = 500;
-    for (const char* number : {"D.NUMEMP", "D.PKEMP"}) {
-        std::map<FileIndex, Figures::LeftOut> leftOut;
-        try {
+    std::map<FileIndex, Figures::LeftOut> leftOut;
+    try {
+        ReadCommitments(context.request.stop, [&](const CommitmentNumber& number) {
+            leftOut.clear();
             for (const auto& [file, list] : items) {
                 // Sorted by date, item and key across the asks, as one statement would give them; each ask
                 // holds its own items, so the stable sort keeps an ask's order among equal dates and items.
                 std::vector<std::pair<std::string, CauseRow>> rows;
                 int count = 0;
-                for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
-                    std::string in;
-                    for (std::size_t k = from; k < std::min(list.size(), from + kItemsPerAsk); ++k)
-                        in += (k > from ? "," : "") + list[k];
+                EachItemList(list, [&](const std::string& in) {
                     const std::string where =
                         Join({" FROM DESPES D INNER JOIN DESDIS E ON E.FICHA=D.FICHA WHERE D.FICHA IN (", in,
                               ") AND D.VADEM<>0 AND D.DATAE>='", dates.m1s, "' AND D.DATAE<='", dates.m2e,
                               "'", clause});
                     count += EachFirstRow(
                         connection,
-                        Join({"SELECT FIRST ", std::to_string(kRowsListed), " ", number,
+                        Join({"SELECT FIRST ", std::to_string(kRowsListed), " D.", number.column,
                               " AS NUMERO, E.EMPRESA, CAST(D.DATAE AS VARCHAR(10)) AS DATA, D.FICHA, "
                               "D.VADEM"}),
                         Join({where, " ORDER BY D.DATAE, D.FICHA, D.PKEMP"}),
@@ -302,16 +289,13 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                             const std::string entity = row.FieldByName("EMPRESA").AsString();
                             rows.emplace_back(
                                 day + std::string(12 - std::min<std::size_t>(item.size(), 12), '0') + item,
-                                CauseRow{
-                                    ItemCause(entity, item),
-                                    u"empenho %1%2 de %3, ficha %4 da entidade %5: %6"_s.arg(
-                                        QString::fromStdString(row.FieldByName("NUMERO").AsString()),
-                                        std::string_view(number) == "D.PKEMP" ? kInternalNumber : QString(),
-                                        DayText(date), QString::fromStdString(item),
-                                        QString::fromStdString(entity),
-                                        MoneyDisplay(row.FieldByName("VADEM").AsCurrency()))});
+                                CauseRow{ItemCause(entity, item),
+                                         u"empenho %1 de %2, ficha %3 da entidade %4: %5"_s.arg(
+                                             number.Text(row), DayText(date), QString::fromStdString(item),
+                                             QString::fromStdString(entity),
+                                             MoneyDisplay(row.FieldByName("VADEM").AsCurrency()))});
                         });
-                }
+                });
                 if (count == 0)
                     continue;
                 std::ranges::stable_sort(rows, {}, &std::pair<std::string, CauseRow>::first);
@@ -320,24 +304,21 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                 for (std::size_t k = 0; k < rows.size() && k < static_cast<std::size_t>(kRowsListed); ++k)
                     left.rows.push_back(rows[k].second);
             }
-        } catch (const DatabaseError& error) {
-            if (context.request.stop != nullptr && context.request.stop->Requested())
-                throw ExportInterrupted();
-            if (std::string_view(number) == "D.NUMEMP")
-                continue; // an installation without NUMEMP
-            // Only the commitments' rows are lost: the sums left out stand.
-            figures.leftOutFailure = ReasonLine(error);
-            return;
-        }
-        figures.leftOut = std::move(leftOut);
+        });
+    } catch (const DatabaseError& error) {
+        if (context.request.stop != nullptr && context.request.stop->Requested())
+            throw ExportInterrupted();
+        // Only the commitments' rows are lost: the sums left out stand.
+        figures.leftOut = Outcome<std::map<FileIndex, Figures::LeftOut>>::Failed(ReasonLine(error));
         return;
     }
+    figures.leftOut = std::move(leftOut);
 }
 
 void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Dates& dates, bool movements) {
     Figures& figures = context.figures;
     const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
-    const auto months = MonthsOf(context.request.period);
+    const auto months = MonthsOf(context.request.bimester.period);
     const ItemMovements::ByItem* committed = nullptr;
     const ItemMovements::ByItem* liquidated = nullptr;
     const ItemMovements::ByItem* altered = nullptr;
@@ -502,7 +483,7 @@ int EachFirstRow(TCRSQLConnection& connection, const std::string& select, const 
 }
 
 void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
-    const Period& period = context.request.period;
+    const Period& period = context.request.bimester.period;
     const PeriodTexts texts(period);
     const Dates dates{SqlDateText(QDate(period.month1Start.year(), 1, 1)), texts.month1Start, texts.month1End,
                       texts.month2Start, texts.month2End};

@@ -23,9 +23,6 @@ constexpr int kFaultsListed = 20;
 constexpr std::size_t kLongestLine = 4096;
 // The kept lines of all files together.
 constexpr std::size_t kKeptBytes = std::size_t{12} << 20;
-// The amounts of one file, in cents and without sign, add up to at most this: every sum the checks make
-// of them then fits in a Currency (ten-thousandths in 64 bits).
-constexpr std::int64_t kLargestCents = std::numeric_limits<std::int64_t>::max() / 100;
 constexpr qint64 kChunk = 64 * 1024;
 
 bool IsDigit(char c) {
@@ -206,6 +203,8 @@ private:
         }
         if (dot && dotLines_++ == 0)
             firstDotLine_ = number_;
+        // The amounts of one file, in cents and without sign, add up to at most kLargestCents: every sum
+        // the checks make of them then fits in a Currency.
         for (std::int64_t cents : line.cents) {
             const std::int64_t magnitude = cents < 0 ? -cents : cents;
             if (magnitude > kLargestCents - magnitude_) {
@@ -290,7 +289,7 @@ void ReadFiles(CheckContext& context) {
     for (std::size_t f = 0; f < kFileCount; ++f) {
         FileOnDisk& file = context.files[f];
         const std::size_t step = StepOfFile(f);
-        file.wanted = request.wanted[step];
+        file.wanted = request.Wanted(step);
         for (const WrittenFile& written : request.written) {
             if (written.step != step)
                 continue;
@@ -305,7 +304,7 @@ void ReadFiles(CheckContext& context) {
             continue;
         }
         file.present = true;
-        FileReader(file, static_cast<FileIndex>(f), request.period, keptBytes)
+        FileReader(file, static_cast<FileIndex>(f), request.bimester.period, keptBytes)
             .Read(*opened.file, request.stop);
     }
 }

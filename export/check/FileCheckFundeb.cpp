@@ -75,7 +75,7 @@ std::string FundebCause(const std::string& entity, const std::string& code, std:
 
 void ReadFundeb(CheckContext& context, TCRSQLConnection& connection) {
     Figures& figures = context.figures;
-    const Period& period = context.request.period;
+    const Period& period = context.request.bimester.period;
     const PeriodTexts texts(period);
     const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
     const std::array<int, 2> monthOf{period.month1Start.month(), period.month2Start.month()};
@@ -228,13 +228,9 @@ void ReadFundeb(CheckContext& context, TCRSQLConnection& connection) {
     } catch (const ExportInterrupted&) {
         throw;
     } catch (const std::exception& error) {
-        if (context.request.stop != nullptr && context.request.stop->Requested())
-            throw ExportInterrupted();
+        figures.fundebFailure = ReadingFailure(error, context.request.stop);
         figures.fundebOff.clear();
         figures.fundebGaps.clear();
-        figures.fundebFailure = dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
-                                    ? u"valores além do que a conferência soma"_s
-                                    : ReasonLine(error);
     }
 }
 

@@ -104,12 +104,12 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
     if (request.historyFolder.isEmpty())
         return;
     const EntityClause& entities = request.entities.Clause();
-    const QString year = QString::number(request.period.month1Start.year());
+    const QString year = QString::number(request.bimester.period.month1Start.year());
     // The bimester itself once it was sent: what its new export changes is a retificação.
     const bool resent = std::ranges::any_of(request.sentBefore, [&](const history::KeptRun& r) {
-        return r.identity.bimester == request.bimester;
+        return r.identity.bimester == request.bimester.number;
     });
-    for (int b = 1; b < request.bimester + (resent ? 1 : 0); ++b) {
+    for (int b = 1; b < request.bimester.number + (resent ? 1 : 0); ++b) {
         EarlierBimester& earlier = context.earlier.emplace_back();
         earlier.bimester = b;
         earlier.period = PeriodOfBimester(b, year);

@@ -29,30 +29,18 @@ QString KeyText(std::string_view key) {
     return shown;
 }
 
-// Callers keep their sums within a Currency's range (the reading bounds each file's amounts).
-Currency FromCents(std::int64_t cents) {
-    return Currency::FromUnits(cents * 100);
-}
-
 QString CentsDisplay(std::int64_t cents) {
-    const bool negative = cents < 0;
-    const std::uint64_t magnitude =
-        negative ? static_cast<std::uint64_t>(-(cents + 1)) + 1 : static_cast<std::uint64_t>(cents);
+    const std::uint64_t magnitude = Magnitude(cents);
     QString whole = QString::number(magnitude / 100);
     for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
         whole.insert(at, u'.');
-    return (negative && magnitude != 0 ? u"-"_s : QString()) + whole + u',' +
+    return (cents < 0 ? u"-"_s : QString()) + whole + u',' +
            QString::number(magnitude % 100).rightJustified(2, u'0');
 }
 
 // Rounded to the cent, with the thousands marked: the report is read, not loaded.
 QString MoneyDisplay(Currency value) {
-    const std::int64_t units = value.Units();
-    const bool negative = units < 0;
-    const std::uint64_t magnitude =
-        negative ? static_cast<std::uint64_t>(-(units + 1)) + 1 : static_cast<std::uint64_t>(units);
-    const auto cents = static_cast<std::int64_t>(magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0));
-    return CentsDisplay(negative ? -cents : cents);
+    return CentsDisplay(RoundedCents(value));
 }
 
 QString MoreRows(qint64 more, const QString& what) {

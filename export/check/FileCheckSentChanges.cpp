@@ -176,12 +176,10 @@ std::string PostingsSql(const Span& span, const std::string& in, std::string_vie
                  span.from.empty() ? std::string() : Join({" AND ", t.date, ">='", span.from, "'"})});
 }
 
-QString PostingText(Movement movement, const TSQLClientDataSet& row, const std::string& item, bool internal) {
+QString PostingText(Movement movement, const TSQLClientDataSet& row, const std::string& item,
+                    const CommitmentNumber& numbered) {
     const QString ficha = QString::fromStdString(item);
-    const auto number = [&] {
-        return QString::fromStdString(row.FieldByName("NUMERO").AsString()) +
-               (internal ? kInternalNumber : QString());
-    };
+    const auto number = [&] { return numbered.Text(row); };
     switch (movement) {
     case Movement::Receipts:
         return u"lançamento de %1 na ficha %2"_s.arg(Day(row), ficha);
@@ -225,10 +223,7 @@ public:
         } catch (const ExportInterrupted&) {
             throw;
         } catch (const std::exception& error) {
-            Stopped();
-            const QString reason = dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
-                                       ? u"valores além do que a conferência soma"_s
-                                       : ReasonLine(error);
+            const QString reason = ReadingFailure(error, context_.request.stop);
             for (Wanted& w : wanted_)
                 w.change->postings = {u"o banco de dados não deu os lançamentos a abrir: "_s + reason};
             return;
@@ -310,34 +305,25 @@ private:
     }
 
     void ReadSpan(const Span& span, const std::set<std::string>& items) {
-        constexpr std::size_t kItemsPerAsk = 500;
         const std::vector<std::string> list(items.begin(), items.end());
         const Movement movement = MovementOf(*span.table);
-        const bool numbered = movement == Movement::Commitments || movement == Movement::Liquidations;
-        // The commitment's own number where the installation keeps one, else the internal one.
-        for (const std::string_view number : {"NUMEMP", "PKEMP"}) {
-            std::vector<Posting> read;
-            try {
-                for (std::size_t from = 0; from < list.size(); from += kItemsPerAsk) {
-                    std::string in;
-                    for (std::size_t k = from; k < std::min(list.size(), from + kItemsPerAsk); ++k)
-                        in += (k > from ? "," : "") + list[k];
-                    EachRow(connection_, PostingsSql(span, in, number), [&](const TSQLClientDataSet& row) {
-                        const std::string item = row.FieldByName("FICHA").AsString();
-                        read.push_back({item, PostingText(movement, row, item, number == "PKEMP"),
-                                        row.FieldByName("VALOR").AsCurrency()});
-                    });
-                    Stopped();
-                }
-            } catch (const DatabaseError&) {
+        std::vector<Posting> read;
+        const auto readAll = [&](const CommitmentNumber& number) {
+            read.clear();
+            EachItemList(list, [&](const std::string& in) {
+                EachRow(connection_, PostingsSql(span, in, number.column), [&](const TSQLClientDataSet& row) {
+                    const std::string item = row.FieldByName("FICHA").AsString();
+                    read.push_back({item, PostingText(movement, row, item, number),
+                                    row.FieldByName("VALOR").AsCurrency()});
+                });
                 Stopped();
-                if (numbered && number == "NUMEMP")
-                    continue;
-                throw;
-            }
-            postings_[span] = std::move(read);
-            return;
-        }
+            });
+        };
+        if (movement == Movement::Commitments || movement == Movement::Liquidations)
+            ReadCommitments(context_.request.stop, readAll);
+        else
+            readAll({"NUMEMP"}); // no number asked for
+        postings_[span] = std::move(read);
     }
 
     void List(const Wanted& w) {

@@ -46,13 +46,12 @@ QStringList Listed(const Rows& rows) {
 }
 
 // Half a cent in ten-thousandths: a written amount may differ from the exact sum by this much per line.
-constexpr std::int64_t kHalfCent = 50;
+constexpr std::int64_t kHalfCent = kUnitsPerCent / 2;
 
 bool Agrees(std::int64_t cents, Currency exact, int lines) {
-    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max() / 100;
-    if (cents > kLargest || cents < -kLargest)
+    if (cents > kLargestCents || cents < -kLargestCents)
         return false; // beyond any Currency
-    const std::int64_t written = cents * 100;
+    const std::int64_t written = FromCents(cents).Units();
     // Both lie in 64 bits, so their distance fits in 64 unsigned bits.
     const std::uint64_t difference =
         written > exact.Units()
@@ -245,7 +244,7 @@ void AgainstDatabase(const CheckContext& c, CheckOutput& out) {
             for (std::size_t i = 0; i < figures.amounts.size() && sum.unread == 0; ++i)
                 if (!Agrees(sum.cents[i], figures.amounts[i], sum.lines))
                     rows << u"%1, %2: arquivo %3, contabilidade %4"_s.arg(
-                        KeyText(key), AmountName(file, i, c.request.period), Money(sum.cents[i]),
+                        KeyText(key), AmountName(file, i, c.request.bimester.period), Money(sum.cents[i]),
                         MoneyDisplay(figures.amounts[i]));
         }
         if (!rows.isEmpty())
@@ -288,24 +287,6 @@ void TellItemsFailure(const CheckContext& c, CheckFinding& finding) {
 QString GroupText(const ExpenseGroup& g) {
     return u"categoria %1, função %2"_s.arg(CategoryText(g), PairText(g));
 }
-
-// The categories and pairs with a line of their own in DES_RZDA and DFS_RZDA: those of EXTRA 'N' items.
-struct ExecutionLines {
-    std::set<std::string> categories;
-    std::set<std::pair<std::string, std::string>> pairs;
-    explicit ExecutionLines(const std::vector<ExpenseGroup>& groups) {
-        for (const ExpenseGroup& g : groups) {
-            if (g.extraN && g.catec)
-                categories.insert(*g.catec);
-            if (g.extraN && g.funcao && g.subfuncao)
-                pairs.insert({*g.funcao, *g.subfuncao});
-        }
-    }
-    bool HasCategory(const ExpenseGroup& g) const { return g.catec && categories.contains(*g.catec); }
-    bool HasPair(const ExpenseGroup& g) const {
-        return g.funcao && g.subfuncao && pairs.contains({*g.funcao, *g.subfuncao});
-    }
-};
 
 // Amounts of groups summed under the text that names them, listed as "text: amount suffix".
 class GroupAmounts {
@@ -366,7 +347,8 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
         const std::int64_t dfs = TotalCents(dfsRzda, m.dfs);
         if (des != dfs)
             rows << u"%1: DES_RZDA.TXT %2, DFS_RZDA.TXT %3, diferença %4"_s.arg(
-                AmountName(kDesRzda, m.des, c.request.period), Money(des), Money(dfs), Money(des - dfs));
+                AmountName(kDesRzda, m.des, c.request.bimester.period), Money(des), Money(dfs),
+                Money(des - dfs));
     }
     if (rows.isEmpty())
         return;
@@ -401,14 +383,7 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
     if (!c.figures.expenseMovements)
         return;
     const auto& groups = c.figures.expense;
-    std::set<std::string> categories;
-    std::set<std::pair<std::string, std::string>> pairs;
-    for (const ExpenseGroup& g : groups) {
-        if (g.extraN && g.catec)
-            categories.insert(*g.catec);
-        if (g.extraN && g.funcao && g.subfuncao)
-            pairs.insert({*g.funcao, *g.subfuncao});
-    }
+    const ExecutionLines lines(groups);
     struct LeftOut {
         FileIndex file;
         std::map<QString, Currency> amounts;
@@ -420,11 +395,11 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
         // Extra-budget items (withholdings, consignments) rightly reach no file.
         if (committed.Units() == 0 || !g.extraN)
             continue;
-        if (!g.catec || !categories.contains(*g.catec)) {
+        if (!lines.HasCategory(g)) {
             des.amounts[CategoryText(g)] += committed;
             des.total += committed;
         }
-        if (!g.funcao || !g.subfuncao || !pairs.contains({*g.funcao, *g.subfuncao})) {
+        if (!lines.HasPair(g)) {
             dfs.amounts[PairText(g)] += committed;
             dfs.total += committed;
         }
@@ -439,7 +414,12 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
         std::vector<int> causes;
         // What to open in the accounting system: each commitment, after the sums by category or pair;
         // those of an item with a cause are listed under it.
-        if (const auto it = c.figures.leftOut.find(left->file); it != c.figures.leftOut.end()) {
+        const auto& leftOut = c.figures.leftOut;
+        const Figures::LeftOut* commitments = nullptr;
+        if (leftOut.Ok())
+            if (const auto it = leftOut.Value().find(left->file); it != leftOut.Value().end())
+                commitments = &it->second;
+        if (commitments != nullptr) {
             causes = ItemCauses(
                 c, left->file == kDesRzda
                        ? +[](const ItemWithoutCode&
@@ -447,14 +427,14 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
                        : +[](const ItemWithoutCode& w) {
                              return w.extraN && w.noFunction && w.committedPeriod.Units() != 0;
                          });
-            ListRows(c, it->second.rows, listed, causes);
+            ListRows(c, commitments->rows, listed, causes);
             std::ranges::sort(causes);
-            if (causes.empty() && it->second.count > static_cast<int>(it->second.rows.size()))
-                listed << MoreRows(it->second.count - static_cast<int>(it->second.rows.size()),
+            if (causes.empty() && commitments->count > static_cast<int>(commitments->rows.size()))
+                listed << MoreRows(commitments->count - static_cast<int>(commitments->rows.size()),
                                    u"empenho(s)"_s);
         }
-        if (!c.figures.leftOutFailure.isEmpty())
-            listed << u"o banco não deu os empenhos a abrir: "_s + c.figures.leftOutFailure;
+        if (!leftOut.Ok())
+            listed << u"o banco não deu os empenhos a abrir: "_s + leftOut.Failure();
         CheckFinding finding = Finding(
             left->file,
             u"empenhos do bimestre que não chegam ao arquivo: %1"_s.arg(MoneyDisplay(left->total)), listed);
@@ -529,7 +509,8 @@ void DeductionsWithinRevenue(const CheckContext& c, CheckOutput& out) {
         else
             rows << u"%1 em %2: dedução %3, receita %4 de %5"_s.arg(
                 KeyText(d.code),
-                MonthName(d.month == 0 ? c.request.period.month1Start : c.request.period.month2Start),
+                MonthName(d.month == 0 ? c.request.bimester.period.month1Start
+                                       : c.request.bimester.period.month2Start),
                 MoneyDisplay(d.deducted), MoneyDisplay(d.received), KeyText(d.revenueCode));
     }
     if (rows.isEmpty() && causes.empty())
@@ -569,8 +550,8 @@ void FundebMonths(const CheckContext& c, CheckOutput& out) {
     for (const FundebGap& gap : c.figures.fundebGaps)
         rows << u"%1: receita %2 sem lançamento em %3; de janeiro até lá, %4 em %5 mês(es)"_s
                     .arg(EntityText(c, gap.entity), KeyText(gap.revenueCode),
-                         MonthName(gap.month == 0 ? c.request.period.month1Start
-                                                  : c.request.period.month2Start),
+                         MonthName(gap.month == 0 ? c.request.bimester.period.month1Start
+                                                  : c.request.bimester.period.month2Start),
                          MoneyDisplay(gap.earlier))
                     .arg(gap.earlierMonths);
     out.push_back(Finding(kRecRzda,
@@ -623,7 +604,7 @@ void HealthWithinFunction10(const CheckContext& c, CheckOutput& out) {
         const std::int64_t function10 = Function10Cents(dfsRzda, dfs_rzda::kLiquidated[month]);
         if (health > function10)
             rows << u"%1: DSA_ORCD.TXT %2, %3 %4 10 %5"_s.arg(
-                AmountName(kDsaOrcd, dsa_orcd::kLiquidated[month], c.request.period), Money(health),
+                AmountName(kDsaOrcd, dsa_orcd::kLiquidated[month], c.request.bimester.period), Money(health),
                 FileName(kDfsRzda), KeyName(kDfsRzda, 0), Money(function10));
     }
     if (rows.isEmpty())
@@ -695,7 +676,7 @@ void NegativeOrEmpty(const CheckContext& c, CheckOutput& out) {
                 if (line.cents[i] < 0 &&
                     (i >= layout.Amounts() || layout.AmountField(i).kind != FieldKind::Alteration))
                     rows << u"linha %1, %2, %3: %4"_s.arg(line.number)
-                                .arg(KeyText(line.key), AmountName(file, i, c.request.period),
+                                .arg(KeyText(line.key), AmountName(file, i, c.request.bimester.period),
                                      Money(line.cents[i]));
         if (!rows.isEmpty())
             out.push_back(Finding(file, u"%1 valor(es) negativo(s)"_s.arg(rows.size()), Listed(rows)));
@@ -797,11 +778,11 @@ QString SentCopyWords(const history::KeptRun& run, const QString& bimester) {
 
 void SentAgree(const CheckContext& c, CheckOutput& out) {
     if (c.request.historyFolder.isEmpty()) {
-        if (c.request.bimester > 1)
+        if (c.request.bimester.number > 1)
             out.notes << u"sem histórico nesta conferência: os bimestres já enviados não foram conferidos"_s;
         return;
     }
-    if (c.earlier.empty() && c.request.bimester <= 1)
+    if (c.earlier.empty() && c.request.bimester.number <= 1)
         out.notes << u"não há bimestre anterior a conferir"_s;
     for (const EarlierBimester& earlier : c.earlier) {
         const QString name = BimesterName(earlier.bimester);

@@ -64,7 +64,8 @@ bool StopRequested(const RunStop* stop) {
 // What one run works with from its first file to its summary, and what it has done so far.
 struct Run {
     const JobRequest& request;
-    Period period;
+    const ReferenceBimester& bimester;
+    const Period& period; // the bimester's
     TCRSQLConnection& connection;
     TSQLClientDataSet& cds1;
     ExportSink& sink;
@@ -155,29 +156,9 @@ QString ClearFailedFile(const QString& path) {
 
 } // namespace
 
-namespace {
-
-CheckRequest CheckRequestIn(const Period& period, const JobRequest& request,
-                            std::vector<WrittenFile> written) {
-    CheckRequest check;
-    check.period = period;
-    check.bimester = request.bimester;
-    check.entities = request.entities;
-    for (std::size_t i = 0; i < kStepCount; ++i)
-        check.wanted[i] = request.ticked[i] && kOutputFiles[i].card != nullptr;
-    check.folderText = request.folderText;
-    check.written = std::move(written);
-    check.stop = request.stop;
-    check.historyFolder = request.historyFolder;
-    check.sentBefore = request.sentBefore;
-    return check;
-}
-
-} // namespace
-
-CheckRequest CheckRequestFor(const JobRequest& request, std::vector<WrittenFile> written) {
-    return CheckRequestIn(PeriodOfBimester(request.bimester, request.fiscalYear), request,
-                          std::move(written));
+CheckRequest CheckRequestFor(const JobRequest& request, const ReferenceBimester& bimester,
+                             std::vector<WrittenFile> written) {
+    return CheckRequest{{request}, bimester, std::move(written)};
 }
 
 QStringList NotProducedLines(const ExportResult& result) {
@@ -194,11 +175,11 @@ QStringList NotProducedLines(const ExportResult& result) {
            kept;
 }
 
-bool BimesterChosen(const JobRequest& request, ExportSink& sink) {
-    if (request.bimester >= 1 && request.bimester <= 6)
-        return true;
-    sink.BimesterMissing();
-    return false;
+std::optional<ReferenceBimester> BimesterChosen(const JobRequest& request, ExportSink& sink) {
+    auto chosen = ReferenceOf(request.bimester, request.fiscalYear);
+    if (!chosen)
+        sink.BimesterMissing();
+    return chosen;
 }
 
 ExportResult RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClientDataSet& cds1,
@@ -305,11 +286,10 @@ void RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClie
         tickedBoxes += ticked ? 1 : 0;
     sink.SetOverallMaximum(tickedBoxes);
 
-    if (!BimesterChosen(request, sink))
+    const auto bimester = BimesterChosen(request, sink);
+    if (!bimester)
         return;
     result.ran = true;
-
-    const Period period = PeriodOfBimester(request.bimester, request.fiscalYear);
 
     sink.ClearLog();
     // Only the last level; a folder that cannot be made shows up as each file's failure line.
@@ -320,11 +300,12 @@ void RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClie
 
     // Read once for the run and the conferência that follows it: the bimester's months, and with the
     // conferência the whole year up to the bimester's end, which its figures and re-check take.
-    std::vector<Period> reach{period};
+    std::vector<Period> reach{bimester->period};
     if (request.checkFiles)
         reach.push_back(PeriodOfBimester(1, request.fiscalYear));
     ItemMovements movements(connection, reach);
-    Run run{request, period, connection, cds1, sink, regional, result, movements, std::nullopt};
+    Run run{request, *bimester, bimester->period, connection, cds1,
+            sink,    regional,  result,           movements,  std::nullopt};
     try {
         RunFiles(run);
     } catch (...) {
@@ -338,8 +319,11 @@ void RunExport(const JobRequest& request, TCRSQLConnection& connection, TSQLClie
     sink.AppendLog(QString::number(result.filesFailed) + u" arquivo(s) não criado(s) por algum erro!"_s);
 
     if (request.checkFiles) {
-        const CheckRequest check = CheckRequestIn(run.period, request, result.written);
-        if (!run.snapshot && std::ranges::find(check.wanted, true) != check.wanted.end())
+        const CheckRequest check = CheckRequestFor(request, run.bimester, result.written);
+        bool anyWanted = false;
+        for (std::size_t i = 0; i < kStepCount; ++i)
+            anyWanted = anyWanted || check.Wanted(i);
+        if (!run.snapshot && anyWanted)
             run.snapshot.emplace(connection);
         result.report = CheckFiles(check, connection, regional, &movements);
     }

@@ -50,16 +50,17 @@ struct ExportResult {
     std::vector<FileNotProduced> notProduced; // when the run ended early, in step order
 };
 
-// Whether `request` names a bimester, the one check of it for a run and a check alike; when it does not,
-// the sink tells the operator.
-bool BimesterChosen(const JobRequest& request, ExportSink& sink);
+// The bimester `request` names, with its period, the one check of it for a run and a check alike; none
+// when it names none, and then the sink tells the operator. Throws ExportError for a fiscal year that gives
+// no date.
+std::optional<ReferenceBimester> BimesterChosen(const JobRequest& request, ExportSink& sink);
 
 // The lines that tell of the files a run ending early did not produce; none when it produced them all.
 QStringList NotProducedLines(const ExportResult& result);
 
-// The conferência of the request's file boxes in its folder; each of them is expected there.
-// Throws ExportError for a fiscal year that gives no date.
-CheckRequest CheckRequestFor(const JobRequest& request, std::vector<WrittenFile> written = {});
+// The conferência of the request's file boxes in its folder, for `bimester`; each of them is expected there.
+CheckRequest CheckRequestFor(const JobRequest& request, const ReferenceBimester& bimester,
+                             std::vector<WrittenFile> written = {});
 
 // Runs the export. Errors outside a file's guarded writing (a query the database rejects, as a
 // StatementError naming the file; an entity code that is not a number; an invalid fiscal year) propagate

@@ -18,9 +18,10 @@ void RunJob(JobKind kind, const JobRequest& request, TCRSQLConnection& connectio
         return;
     }
     result = ExportResult();
-    if (!BimesterChosen(request, sink))
+    const auto bimester = BimesterChosen(request, sink);
+    if (!bimester)
         return;
-    const CheckRequest check = CheckRequestFor(request);
+    const CheckRequest check = CheckRequestFor(request, *bimester);
     result.ran = true;
     const TCRSQLConnection::Snapshot snapshot(connection);
     result.report = CheckFiles(check, connection, regional);

@@ -12,14 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int YearOf(const QString& fiscalYear) {
-    try {
-        return PeriodOfBimester(1, fiscalYear).month1Start.year();
-    } catch (const std::exception&) {
-        return 0; // no period: the run itself says why
-    }
-}
-
 QString VerdictWord(const std::optional<CheckReport>& report) {
     if (!report)
         return u"sem conferência"_s;
@@ -76,7 +68,8 @@ RegionalSettings RunSession::TakeRegionalSettings() {
 JobRequest RunSession::Complete(JobRequest request) const {
     request.fiscalYear = fiscalYear_;
     request.historyFolder = HistoryFolder();
-    if (request.bimester >= 1 && request.bimester <= 6)
+    // The bimester itself is among them once it was sent: a new export of it is a retificação.
+    if (IsBimester(request.bimester))
         request.sentBefore = history::SentBefore(KeptRuns(), request.entities.Codes(), request.bimester);
     return request;
 }
@@ -86,7 +79,7 @@ QString RunSession::HistoryFolder() const {
 }
 
 std::vector<history::KeptRun> RunSession::KeptRuns() const {
-    const int year = YearOf(fiscalYear_);
+    const int year = FiscalYearNumber(fiscalYear_);
     if (year == 0)
         return {};
     return history::KeptRuns(HistoryFolder(), QString::fromStdString(connection_.Param("Database")), year);
@@ -100,8 +93,9 @@ std::optional<QString> RunSession::KeepLastRun(const ExportResult& result) {
     const JobRequest& request = *lastRun_;
     history::KeepRequest keep;
     keep.historyFolder = request.historyFolder;
-    keep.identity = {QString::fromStdString(connection_.Param("Database")), YearOf(request.fiscalYear),
-                     request.bimester, request.entities.Codes(), request.entities.Text()};
+    keep.identity = {QString::fromStdString(connection_.Param("Database")),
+                     FiscalYearNumber(request.fiscalYear), request.bimester, request.entities.Codes(),
+                     request.entities.Text()};
     keep.sourceFolder = request.folderText;
     keep.verdict = VerdictWord(result.report);
     keep.time = QDateTime::currentDateTime();
@@ -124,8 +118,8 @@ std::optional<history::MarkFailure> RunSession::MarkSent(int bimester, const Ent
                                                          history::KeptRun* marked) const {
     history::MarkRequest mark;
     mark.historyFolder = HistoryFolder();
-    mark.identity = {QString::fromStdString(connection_.Param("Database")), YearOf(fiscalYear_), bimester,
-                     selection.Codes(), selection.Text()};
+    mark.identity = {QString::fromStdString(connection_.Param("Database")), FiscalYearNumber(fiscalYear_),
+                     bimester, selection.Codes(), selection.Text()};
     mark.mark = {QDate::currentDate(), protocol.trimmed()};
     return history::MarkSent(mark, marked);
 }

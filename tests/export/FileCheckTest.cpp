@@ -182,7 +182,8 @@ TEST_P(FileCheckTest, FiresExactlyItsCheck) {
 
     if (c.edit != nullptr) {
         c.edit(folder / "out");
-        const CheckRequest check = CheckRequestFor(request);
+        const CheckRequest check =
+            CheckRequestFor(request, *ReferenceOf(request.bimester, request.fiscalYear));
         const TCRSQLConnection::Snapshot snapshot(connection);
         report = CheckFiles(check, connection, RegionalSettings{});
     }
@@ -824,7 +825,8 @@ TEST(FileCheckAfterRun, BytesChangedOnDiskAreNotWhatTheRunWrote) {
     const std::size_t second = bytes.find("\r\n") + 2;
     WriteBytes(folder / "out" / "REC_ORCD.TXT", bytes.substr(second) + bytes.substr(0, second));
 
-    const CheckRequest check = CheckRequestFor(request, result.written);
+    const CheckRequest check =
+        CheckRequestFor(request, *ReferenceOf(request.bimester, request.fiscalYear), result.written);
     const TCRSQLConnection::Snapshot snapshot(connection);
     const CheckReport report = CheckFiles(check, connection, RegionalSettings{});
     const std::string text = report.Text().toStdString();

@@ -95,5 +95,33 @@ INSTANTIATE_TEST_SUITE_P(Years, BadFiscalYearTest,
                                            BadYearCase{"20245", 1, "'01/01/20245' is not a valid date"},
                                            BadYearCase{"-4", 1, "'01/01/-4' is not a valid date"}));
 
+struct ChoiceCase {
+    int number;
+    bool bimester;
+};
+
+class ReferenceOfTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+// A number that is no bimester is refused before the year is read: the operator is asked for the
+// bimester, not told of a year, whatever the settings hold. A bimester is dated as PeriodOfBimester dates it.
+TEST_P(ReferenceOfTest, RefusesNoBimesterBeforeTheYear) {
+    const ChoiceCase& c = GetParam();
+    if (!c.bimester) {
+        EXPECT_FALSE(ReferenceOf(c.number, QStringLiteral("abc")).has_value()) << c.number;
+        EXPECT_FALSE(ReferenceOf(c.number, QStringLiteral("2024")).has_value()) << c.number;
+        return;
+    }
+    const auto chosen = ReferenceOf(c.number, QStringLiteral("24"));
+    ASSERT_TRUE(chosen.has_value()) << c.number;
+    EXPECT_EQ(chosen->number, c.number);
+    EXPECT_EQ(chosen->Year(), 2024);
+    EXPECT_EQ(chosen->period.month2End, PeriodOfBimester(c.number, QStringLiteral("2024")).month2End);
+    EXPECT_THROW(ReferenceOf(c.number, QStringLiteral("abc")), ExportError) << c.number;
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ReferenceOfTest,
+                         ::testing::Values(ChoiceCase{-1, false}, ChoiceCase{0, false}, ChoiceCase{7, false},
+                                           ChoiceCase{1, true}, ChoiceCase{6, true}));
+
 } // namespace
 } // namespace lrf
