@@ -337,10 +337,8 @@ windows_tests() (
   windows_installer
   windows_wine_environment
   echo "Windows checks under Wine:"
-  # K: stands for a server installation's folder mapped on this machine: a scratch folder of the
-  # build. C: is the prefix's own. The tests may write on both.
-  mkdir -p "$WINDOWS_BUILD/drive-k"
-  ln -sfn "$WINDOWS_BUILD/drive-k" "$WINEPREFIX/dosdevices/k:"
+  # K: stands for a server installation's folder mapped on this machine: ctest maps it in this prefix
+  # to a scratch folder of the build. C: is the prefix's own. The tests may write on both.
   # Regional settings whose decimal symbol is not Brazil's comma.
   (unset DISPLAY; windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d . /f) \
     >/dev/null
