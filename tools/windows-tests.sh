@@ -268,10 +268,11 @@ windows_window_starts() {
 # an empty DLL key (the client installed with it), exports the sample on the server as the Linux build
 # does: the same files byte for byte, the same conferência and exit code, and its PDF; all entities,
 # then one. Then a kept run of bimester 1 in the Windows user's data folder, which the conferência of
-# bimester 2 re-checks as on Linux.
+# bimester 2 re-checks as on Linux. Last, all entities under regional settings whose decimal symbol is
+# ".": on Windows the user's choice, on Linux the numeric locale; the same notice and the same files.
 windows_server_export_test() {
   local target=$1 sample=/tmp/lrf-windows-sample ref=$WINDOWS_BUILD/linux-reference
-  local drive=$WINEPREFIX/drive_c name arguments linux_code windows_code file
+  local drive=$WINEPREFIX/drive_c name arguments linux_code windows_code file symbol linux_locale
   rm -rf "$ref" "$drive"/saida-* "$drive"/conferencia-*.pdf "$drive"/users/*/AppData/Local/lrf-tce
   # Brazil's decimal comma, as the Linux build's files have it.
   windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
@@ -283,7 +284,11 @@ windows_server_export_test() {
       "$LRF_TEST_SERVER_HOST" "$sample"; } >"$target/Korv.ini"
   # The conferência from its verdict on: the header names this machine's paths and the hour.
   verdict() { tr -d '\r' <"$1" | sed -n '/^Conferido em:/,$p' | tail -n +2; }
-  for name in todas uma historico; do
+  # The notice that opens a run whose files do not carry the decimal comma.
+  notice() { tr -d '\r' <"$1" | grep -F 'o separador decimal das configurações regionais' || true; }
+  for name in todas uma historico ponto; do
+    symbol=,
+    linux_locale=(env)
     case $name in
       todas) arguments=(--bimestre=2 --sem-historico) ;;
       uma) arguments=(--bimestre=2 --entidades=2 --sem-historico) ;;
@@ -299,13 +304,29 @@ windows_server_export_test() {
           return 1
         fi
         arguments=(--bimestre=2) ;;
+      ponto)
+        arguments=(--bimestre=2 --sem-historico)
+        symbol=.
+        linux_locale=(env -u LC_ALL LC_NUMERIC=en_US.UTF-8) ;;
     esac
     linux_code=0
-    XDG_DATA_HOME=$ref/data "$BUILD/bin/lrf-export" --ini "$ref/Korv.ini" "${arguments[@]}" \
+    XDG_DATA_HOME=$ref/data "${linux_locale[@]}" "$BUILD/bin/lrf-export" --ini "$ref/Korv.ini" "${arguments[@]}" \
       --saida "$ref/$name" --conferencia >"$ref/$name.log" 2>&1 || linux_code=$?
     windows_code=0
+    [ "$symbol" = , ] ||
+      windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d "$symbol" /f >/dev/null
     (cd "$target" && windows_wine 300 ./lrf-export.exe "${arguments[@]}" "--saida=C:\\saida-$name" \
        --conferencia "--relatorio=C:\\conferencia-$name.pdf") >"$ref/$name-windows.log" 2>&1 || windows_code=$?
+    [ "$symbol" = , ] ||
+      windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
+    if [ "$symbol" != , ] && [ -z "$(notice "$ref/$name.log")" ]; then
+      echo "The Linux build gave no notice of the decimal symbol \"$symbol\" ($name)" >&2
+      return 1
+    fi
+    if ! diff <(notice "$ref/$name.log") <(notice "$ref/$name-windows.log") >&2; then
+      echo "Installed lrf-export ($name): the notice of the decimal symbol differs from the Linux build's (above)" >&2
+      return 1
+    fi
     if [ "$windows_code" -ne "$linux_code" ]; then
       echo "Installed lrf-export ($name): exit code $windows_code, on Linux $linux_code" >&2
       cat "$ref/$name-windows.log" >&2
@@ -323,8 +344,8 @@ windows_server_export_test() {
     fi
     [ "$(head -c 4 "$drive/conferencia-$name.pdf" 2>/dev/null)" = "%PDF" ] ||
       { echo "Installed lrf-export ($name): no PDF of the conferência" >&2; return 1; }
-    echo "  installed lrf-export through the server ($name): the ten files byte for byte as on Linux," \
-         "the same conferência (exit code $windows_code), its PDF"
+    echo "  installed lrf-export through the server ($name, decimal symbol \"$symbol\"): the ten files byte" \
+         "for byte as on Linux, the same conferência (exit code $windows_code), its PDF"
   done
 }
 
@@ -337,10 +358,8 @@ windows_tests() (
   windows_installer
   windows_wine_environment
   echo "Windows checks under Wine:"
-  # K: stands for a server installation's folder mapped on this machine: a scratch folder of the
-  # build. C: is the prefix's own. The tests may write on both.
-  mkdir -p "$WINDOWS_BUILD/drive-k"
-  ln -sfn "$WINDOWS_BUILD/drive-k" "$WINEPREFIX/dosdevices/k:"
+  # K: stands for a server installation's folder mapped on this machine: ctest maps it in this prefix
+  # to a scratch folder of the build. C: is the prefix's own. The tests may write on both.
   # Regional settings whose decimal symbol is not Brazil's comma.
   (unset DISPLAY; windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d . /f) \
     >/dev/null

@@ -249,8 +249,8 @@ void PrintTo(const FormCase& c, std::ostream* os) {
 
 // On Windows the Windows rows name real drives: C: for a local installation, K: for the server's folder
 // mapped on this machine. The codes that create a folder there need both drives given to the tests as
-// scratch drives in LRF_TEST_DRIVES ("CK"; under Wine C: is the prefix's and K: a mapping the root
-// script makes). Each gets an empty KORV_8\ARQ2024, the parent of the folders those codes create.
+// scratch drives in LRF_TEST_DRIVES ("CK"; under Wine C: is the prefix's and K: a scratch folder ctest
+// maps). Each gets an empty KORV_8\ARQ2024, the parent of the folders those codes create.
 bool ScratchDrivesGiven() {
     static const bool given = [] {
         const char* value = std::getenv("LRF_TEST_DRIVES");

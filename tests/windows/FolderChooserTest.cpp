@@ -1,6 +1,7 @@
 // The output folder: the final separator, and the chooser behind "..." opened over real folders.
 #include "app/ShellTreeView.h"
 #include "app/f_Diretorio.h"
+#include "export/base/Windows1252.h"
 #include "export/run/DefaultFolders.h"
 #include "export/run/FolderText.h"
 #include "settings/Installation.h"
@@ -27,11 +28,113 @@ using lrf::TFrmDiretorio;
 
 namespace {
 
-const QString kBase = QStringLiteral(LRF_TEST_TMP "/folder_chooser");
+// The one platform difference of these cases: where their folders are. On Windows, drive letters: a
+// folder with accents on C: and K:, a second drive mapped to a scratch folder of the tests (under Wine
+// C: is the tests' own prefix's drive and ctest maps K:); elsewhere the tests' scratch folder and "/".
+struct Places {
+    QString base;            // the folders of the cases are made here
+    QString top;             // the root of the drive that holds `base`
+    QString secondDrive;     // the root of another drive, empty where there is none
+    QStringList desktopTops; // what "Outras Pastas" shows on top, each reachable
+    QString desktopPath;     // the item selected then, empty for none
+    QString fixedRoot;       // the chooser's own root, KORV_8 (with the home folder at `base`/home)
+    bool standIns;           // other folders stand in for a missing fixed root
+};
+
+struct SeparatorCase {
+    const char* name;
+    QString typed;
+    QString expected;
+};
+
+#ifdef _WIN32
+const Places kPlaces{.base = u"C:/Contábil/Exportação"_s,
+                     .top = u"C:/"_s,
+                     .secondDrive = u"K:/"_s,
+                     .desktopTops = {u"C:/"_s, u"K:/"_s},
+                     .desktopPath = QString(),
+                     .fixedRoot = u"C:/KORV_8"_s,
+                     .standIns = false};
+const SeparatorCase kSeparatorCases[] = {
+    {"no final separator", u"C:\\Contábil\\Exportação"_s, u"C:\\Contábil\\Exportação\\"_s},
+    {"final separator", u"K:\\Saida\\"_s, u"K:\\Saida\\"_s},
+    {"a drive", u"C:"_s, u"C:\\"_s},
+    {"a drive's root", u"K:\\"_s, u"K:\\"_s},
+    {"empty", QString(), u"\\"_s},
+    {"blanks only", u"   "_s, u"   \\"_s},
+    {"blanks after the separator", u"C:\\Saida\\  "_s, u"C:\\Saida\\  "_s},
+    {"blanks around, no separator", u"  C:\\Saida  "_s, u"  C:\\Saida  \\"_s},
+    {"written with slashes", u"C:/Saida"_s, u"C:/Saida\\"_s},
+};
+#else
+const Places kPlaces{.base = QStringLiteral(LRF_TEST_TMP "/folder_chooser"),
+                     .top = u"/"_s,
+                     .secondDrive = QString(),
+                     .desktopTops = {u"/tmp"_s},
+                     .desktopPath = u"/"_s,
+                     .fixedRoot = QStringLiteral(LRF_TEST_TMP "/folder_chooser/home/KORV_8"),
+                     .standIns = true};
+const SeparatorCase kSeparatorCases[] = {
+    {"no final separator", u"/tmp/Saida"_s, u"/tmp/Saida/"_s},
+    {"final separator", u"/tmp/Saida/"_s, u"/tmp/Saida/"_s},
+    {"empty", QString(), u"/"_s},
+    {"blanks only", u"   "_s, u"   /"_s},
+    {"blanks after the separator", u"/tmp/Saida/  "_s, u"/tmp/Saida/  "_s},
+    {"blanks around, no separator", u"  /tmp/Saida  "_s, u"  /tmp/Saida  /"_s},
+    {"root", u"/"_s, u"/"_s},
+    {"other separator is a character", u"C:\\Saida"_s, u"C:\\Saida/"_s},
+};
+#endif
+
+const QString kBase = kPlaces.base;
 
 QString Folder(const QString& name) {
     return kBase + u'/' + name;
 }
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Why the cases cannot make their folders here; empty when they can. On Windows they write on C: and
+// K:, which must be given as scratch drives, as for the settings' tests.
+QString FoldersUnavailable() {
+#ifdef _WIN32
+    if (!qEnvironmentVariable("LRF_TEST_DRIVES").contains(u'C'))
+        return u"would make folders on this machine's drive C:; give it as a scratch drive: "
+               "LRF_TEST_DRIVES=CK"_s;
+#endif
+    return {};
+}
+
+// Why `path` cannot be used here; empty when it can. The second drive must show the tests' own
+// scratch folder: a file written there is read back through the drive.
+QString Unreachable(const QString& path) {
+    if (const QString why = FoldersUnavailable(); !why.isEmpty())
+        return why;
+    if (kPlaces.secondDrive.isEmpty() || !path.startsWith(kPlaces.secondDrive, Qt::CaseInsensitive))
+        return {};
+    static const QString why = [] {
+        const QString folder = QStringLiteral(LRF_TEST_DRIVE_K);
+        const QByteArray mark = QByteArray::number(QCoreApplication::applicationPid());
+        QFile file(folder + u"/drive-mark"_s);
+        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(mark) != mark.size())
+            return u"cannot write in "_s + folder;
+        file.close();
+        QFile seen(kPlaces.secondDrive + u"drive-mark"_s);
+        if (!seen.open(QIODevice::ReadOnly) || seen.readAll() != mark)
+            return kPlaces.secondDrive + u" is not mapped to "_s + folder +
+                   u" (ctest maps it in the Wine prefix of WINEPREFIX; on Windows: subst K: <folder>)"_s;
+        return QString();
+    }();
+    return why;
+}
+
+#define SKIP_UNLESS_REACHABLE(path)                                                                          \
+    do {                                                                                                     \
+        if (const QString why = Unreachable(path); !why.isEmpty())                                           \
+            QSKIP(qPrintable(why));                                                                          \
+    } while (false)
 
 // Runs `scenario` once the chooser is open inside its modal loop; a scenario that leaves it open (a
 // failed check) has it cancelled, so no test hangs. The watch ends with the returned timer, so one that
@@ -95,26 +198,24 @@ private slots:
 };
 
 void FolderChooserTest::initTestCase() {
+    if (!FoldersUnavailable().isEmpty())
+        return; // each case that needs its folders says why it skips
     QDir(kBase).removeRecursively();
-    for (const char* name :
-         {"korv", "korv/Empresas", "programa", "Saida", "Saida/Temp", "Saida/.oculto", "Saida/com espaco"})
+    for (const char* name : {"korv", "korv/Empresas", "programa", "Saida", "Saida/Temp", "Saida/.oculto",
+                             "Saida/com espaco", "Saida/Relatórios"})
         QVERIFY(QDir().mkpath(Folder(QString::fromUtf8(name))));
     QFile note(Folder(QStringLiteral("Saida/nota.txt")));
     QVERIFY(note.open(QIODevice::WriteOnly));
     note.write("x");
+    if (!kPlaces.secondDrive.isEmpty() && Unreachable(kPlaces.secondDrive).isEmpty())
+        QVERIFY(QDir().mkpath(kPlaces.secondDrive + u"Saida/Temp"_s));
 }
 
 void FolderChooserTest::finalSeparator_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no final separator") << u"/tmp/Saida"_s << u"/tmp/Saida/"_s;
-    QTest::newRow("final separator") << u"/tmp/Saida/"_s << u"/tmp/Saida/"_s;
-    QTest::newRow("empty") << QString() << u"/"_s;
-    QTest::newRow("blanks only") << u"   "_s << u"   /"_s;
-    QTest::newRow("blanks after the separator") << u"/tmp/Saida/  "_s << u"/tmp/Saida/  "_s;
-    QTest::newRow("blanks around, no separator") << u"  /tmp/Saida  "_s << u"  /tmp/Saida  /"_s;
-    QTest::newRow("root") << u"/"_s << u"/"_s;
-    QTest::newRow("other separator is a character") << u"C:\\Saida"_s << u"C:\\Saida/"_s;
+    for (const SeparatorCase& c : kSeparatorCases)
+        QTest::newRow(c.name) << c.typed << c.expected;
 }
 
 void FolderChooserTest::finalSeparator() {
@@ -132,11 +233,19 @@ void FolderChooserTest::rootFollowsTheFolderText_data() {
     QTest::newRow("a file, not a folder") << Folder(u"Saida/nota.txt"_s) << Folder(u"programa/"_s);
     QTest::newRow("existing folder with blanks") << u"  "_s + Folder(u"Saida"_s) << Folder(u"programa/"_s);
     QTest::newRow("empty: the chooser's own root") << QString() << Folder(u"korv/"_s);
+    QTest::newRow("folder with accents") << Folder(u"Saida/Relatórios"_s) << Folder(u"Saida/Relatórios"_s);
+    QTest::newRow("a drive's root") << Native(kPlaces.top) << Native(kPlaces.top);
+    if (!kPlaces.secondDrive.isEmpty()) {
+        QTest::newRow("another drive's root") << Native(kPlaces.secondDrive) << Native(kPlaces.secondDrive);
+        QTest::newRow("a folder on another drive")
+            << Native(kPlaces.secondDrive + u"Saida"_s) << Native(kPlaces.secondDrive + u"Saida"_s);
+    }
 }
 
 void FolderChooserTest::rootFollowsTheFolderText() {
     QFETCH(QString, folderText);
     QFETCH(QString, expectedRoot);
+    SKIP_UNLESS_REACHABLE(folderText);
     QString root;
     int tag = -1;
     const auto watch = WhenChooserOpens([&](TFrmDiretorio& dialog) {
@@ -153,18 +262,33 @@ void FolderChooserTest::rootFollowsTheFolderText() {
 }
 
 void FolderChooserTest::okGivesTheSelectedItem_data() {
-    QTest::addColumn<QString>("select"); // empty: the root item, selected when the tree opens
+    QTest::addColumn<QString>("folderText"); // where the chooser opens
+    QTest::addColumn<QString>("select");     // empty: the root item, selected when the tree opens
     QTest::addColumn<QString>("expected");
-    QTest::newRow("the root item") << QString() << Folder(u"Saida/"_s);
-    QTest::newRow("a folder") << Folder(u"Saida/Temp"_s) << Folder(u"Saida/Temp/"_s);
-    QTest::newRow("a hidden folder") << Folder(u"Saida/.oculto"_s) << Folder(u"Saida/.oculto/"_s);
-    QTest::newRow("a folder with a blank") << Folder(u"Saida/com espaco"_s) << Folder(u"Saida/com espaco/"_s);
-    QTest::newRow("a file") << Folder(u"Saida/nota.txt"_s) << Folder(u"Saida/nota.txt/"_s);
+    const QString saida = Folder(u"Saida"_s);
+    QTest::newRow("the root item") << saida << QString() << Native(Folder(u"Saida/"_s));
+    QTest::newRow("a folder") << saida << Folder(u"Saida/Temp"_s) << Native(Folder(u"Saida/Temp/"_s));
+    QTest::newRow("a hidden folder") << saida << Folder(u"Saida/.oculto"_s)
+                                     << Native(Folder(u"Saida/.oculto/"_s));
+    QTest::newRow("a folder with a blank")
+        << saida << Folder(u"Saida/com espaco"_s) << Native(Folder(u"Saida/com espaco/"_s));
+    QTest::newRow("a folder with accents")
+        << saida << Folder(u"Saida/Relatórios"_s) << Native(Folder(u"Saida/Relatórios/"_s));
+    QTest::newRow("a file") << saida << Folder(u"Saida/nota.txt"_s) << Native(Folder(u"Saida/nota.txt/"_s));
+    QTest::newRow("a drive's root") << Native(kPlaces.top) << QString() << Native(kPlaces.top);
+    if (!kPlaces.secondDrive.isEmpty()) {
+        const QString drive = kPlaces.secondDrive;
+        QTest::newRow("another drive's root") << Native(drive) << QString() << Native(drive);
+        QTest::newRow("a folder on another drive")
+            << Native(drive) << drive + u"Saida"_s << Native(drive + u"Saida/"_s);
+    }
 }
 
 void FolderChooserTest::okGivesTheSelectedItem() {
+    QFETCH(QString, folderText);
     QFETCH(QString, select);
     QFETCH(QString, expected);
+    SKIP_UNLESS_REACHABLE(folderText);
     const auto watch = WhenChooserOpens([&](TFrmDiretorio& dialog) {
         if (!select.isEmpty()) {
             const QRect rect = ItemRect(*dialog.ShellTreeView1, select);
@@ -174,7 +298,7 @@ void FolderChooserTest::okGivesTheSelectedItem() {
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
     });
     const std::optional<QString> chosen =
-        ChooseOutputFolder(nullptr, Folder(u"Saida"_s), Folder(u"programa/"_s), Folder(u"korv/"_s));
+        ChooseOutputFolder(nullptr, folderText, Folder(u"programa/"_s), Folder(u"korv/"_s));
     QCOMPARE(chosen, std::optional<QString>(expected));
 }
 
@@ -188,6 +312,7 @@ void FolderChooserTest::cancelLeavesTheText_data() {
 
 void FolderChooserTest::cancelLeavesTheText() {
     QFETCH(QString, how);
+    SKIP_UNLESS_REACHABLE(kBase);
     const auto watch = WhenChooserOpens([&](TFrmDiretorio& dialog) {
         // Something else is selected first: leaving must not take it.
         const QRect rect = ItemRect(*dialog.ShellTreeView1, Folder(u"Saida/Temp"_s));
@@ -210,6 +335,7 @@ void FolderChooserTest::cancelLeavesTheText() {
 }
 
 void FolderChooserTest::doubleClickChoosesOnlyWithTagOne() {
+    SKIP_UNLESS_REACHABLE(kBase);
     // Tag 1, as "..." opens it: the double-clicked item is chosen at once.
     const auto watch = WhenChooserOpens([&](TFrmDiretorio& dialog) {
         const QRect rect = ItemRect(*dialog.ShellTreeView1, Folder(u"korv/Empresas"_s));
@@ -218,7 +344,7 @@ void FolderChooserTest::doubleClickChoosesOnlyWithTagOne() {
         QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(ChooseOutputFolder(nullptr, QString(), Folder(u"programa/"_s), Folder(u"korv/"_s)),
-             std::optional<QString>(Folder(u"korv/Empresas/"_s)));
+             std::optional<QString>(Native(Folder(u"korv/Empresas/"_s))));
 
     // Tag 0: a double click does nothing special.
     TFrmDiretorio dialog(nullptr, Folder(u"korv"_s));
@@ -231,21 +357,24 @@ void FolderChooserTest::doubleClickChoosesOnlyWithTagOne() {
     QTest::qWait(20);
     QVERIFY(dialog.isVisible());
     QCOMPARE(finished.count(), 0);
-    QCOMPARE(dialog.ShellTreeView1->Path(), QDir::toNativeSeparators(Folder(u"korv/Empresas"_s)));
+    QCOMPARE(dialog.ShellTreeView1->Path(), Native(Folder(u"korv/Empresas"_s)));
 }
 
 void FolderChooserTest::rightClickSelects() {
+    SKIP_UNLESS_REACHABLE(kBase);
     TFrmDiretorio dialog(nullptr, Folder(u"Saida"_s));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.ShellTreeView1->Path(), Folder(u"Saida"_s));
+    QCOMPARE(dialog.ShellTreeView1->Path(), Native(Folder(u"Saida"_s)));
     const QRect rect = ItemRect(*dialog.ShellTreeView1, Folder(u"Saida/Temp"_s));
     QVERIFY(!rect.isEmpty());
     QTest::mouseClick(dialog.ShellTreeView1->viewport(), Qt::RightButton, {}, rect.center());
-    QCOMPARE(dialog.ShellTreeView1->Path(), Folder(u"Saida/Temp"_s));
+    QCOMPARE(dialog.ShellTreeView1->Path(), Native(Folder(u"Saida/Temp"_s)));
 }
 
 void FolderChooserTest::otherFoldersShowsTheWholeFileSystem() {
+    for (const QString& top : kPlaces.desktopTops)
+        SKIP_UNLESS_REACHABLE(top);
     TFrmDiretorio dialog(nullptr, Folder(u"Saida"_s));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -253,14 +382,16 @@ void FolderChooserTest::otherFoldersShowsTheWholeFileSystem() {
     QVERIFY(dialog.isVisible());
     ShellTreeView& tree = *dialog.ShellTreeView1;
     QCOMPARE(tree.Root(), u"rfDesktop"_s);
-    // One top item, the top of the file system, with every folder under it.
-    QCOMPARE(tree.model()->rowCount(tree.rootIndex()), 1);
-    QCOMPARE(tree.Path(), u"/"_s);
-    QVERIFY(!ItemRect(tree, u"/tmp"_s).isEmpty());
+    // The top of the file system: "/" with every folder under it, or every drive.
+    QCOMPARE(tree.Path(), kPlaces.desktopPath);
+    for (const QString& shown : kPlaces.desktopTops)
+        QVERIFY2(!ItemRect(tree, shown).isEmpty(), qPrintable(shown));
+    const int tops = kPlaces.secondDrive.isEmpty() ? 1 : int(QDir::drives().size());
+    QTRY_COMPARE(tree.model()->rowCount(tree.rootIndex()), tops);
     // And back to a folder: only that folder is on top again.
     tree.SetRoot(Folder(u"korv"_s));
     QCOMPARE(tree.model()->rowCount(tree.rootIndex()), 1);
-    QCOMPARE(tree.Path(), Folder(u"korv"_s));
+    QCOMPARE(tree.Path(), Native(Folder(u"korv"_s)));
 }
 
 void FolderChooserTest::missingChooserRootOpensNothing_data() {
@@ -272,6 +403,7 @@ void FolderChooserTest::missingChooserRootOpensNothing_data() {
 
 void FolderChooserTest::missingChooserRootOpensNothing() {
     QFETCH(QString, folderText);
+    SKIP_UNLESS_REACHABLE(kBase);
     bool opened = false;
     const auto watch = WhenChooserOpens([&](TFrmDiretorio&) { opened = true; });
     const QString root = Folder(u"sem-korv/"_s);
@@ -290,48 +422,70 @@ void FolderChooserTest::missingChooserRootOpensNothing() {
 }
 
 // Off Windows the fixed root seldom exists: the installation's database folder, then the home folder,
-// stand in for it, and the chooser opens there.
+// stand in for it, and the chooser opens there. On Windows it is the root, or the chooser says it is
+// missing.
 void FolderChooserTest::chooserRootStandsIn_data() {
-    QTest::addColumn<bool>("korvInHome");
+    QTest::addColumn<bool>("fixedRootExists");
     QTest::addColumn<QString>("databaseFolder"); // Caminho_Base_Dados; empty: no settings file
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("opens");
+    const QString fixed = Native(kPlaces.fixedRoot + u'/');
+    QTest::newRow("KORV_8 exists") << true << Folder(u"korv"_s) << fixed << true;
+    if (!kPlaces.standIns) {
+        QTest::newRow("KORV_8 missing") << false << Folder(u"korv"_s) << fixed << false;
+        return;
+    }
     const QString home = Folder(u"home"_s);
-    QTest::newRow("~/KORV_8 exists") << true << Folder(u"korv"_s) << home + u"/KORV_8/"_s;
-    QTest::newRow("database folder") << false << Folder(u"korv"_s) << Folder(u"korv/"_s);
-    QTest::newRow("database folder missing") << false << Folder(u"nao/existe/"_s) << home + u'/';
-    QTest::newRow("no settings") << false << QString() << home + u'/';
+    QTest::newRow("database folder") << false << Folder(u"korv"_s) << Folder(u"korv/"_s) << true;
+    QTest::newRow("database folder missing") << false << Folder(u"nao/existe/"_s) << home + u'/' << true;
+    QTest::newRow("no settings") << false << QString() << home + u'/' << true;
 }
 
 void FolderChooserTest::chooserRootStandsIn() {
-    QFETCH(bool, korvInHome);
+    QFETCH(bool, fixedRootExists);
     QFETCH(QString, databaseFolder);
     QFETCH(QString, expected);
+    QFETCH(bool, opens);
+    SKIP_UNLESS_REACHABLE(kPlaces.fixedRoot);
     const QString home = Folder(u"home"_s);
     QDir(home).removeRecursively();
     QVERIFY(QDir().mkpath(home));
-    if (korvInHome)
-        QVERIFY(QDir().mkpath(home + u"/KORV_8"_s));
+    QDir(kPlaces.fixedRoot).removeRecursively();
+    if (fixedRootExists)
+        QVERIFY(QDir().mkpath(kPlaces.fixedRoot));
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home));
     const QString ini = Folder(u"Korv.ini"_s);
     if (!databaseFolder.isEmpty()) {
         QFile file(ini);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[KORV]\r\nano=2024\r\nCaminho_Base_Dados=" + QFile::encodeName(databaseFolder) + "\r\n");
+        file.write("[KORV]\r\nano=2024\r\nCaminho_Base_Dados=" +
+                   QByteArray::fromStdString(lrf::ToWindows1252(databaseFolder)) + "\r\n");
         file.close();
-        lrf::UseSettingsFile(QFile::encodeName(ini).toStdString());
+        lrf::UseSettingsFile(ini.toStdU16String());
     } else {
-        lrf::UseSettingsFile(QFile::encodeName(Folder(u"nao/Korv.ini"_s)).toStdString());
+        lrf::UseSettingsFile(Folder(u"nao/Korv.ini"_s).toStdU16String());
     }
     const QString root = lrf::ChooserRoot();
-    const TFrmDiretorio dialog; // created with the program's own root: it opens
+    QString dialogRoot;
+    QString error;
+    try {
+        const TFrmDiretorio dialog; // created with the program's own root
+        dialogRoot = dialog.ShellTreeView1->Root();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
     qputenv("HOME", oldHome);
     lrf::UseSettingsFile({});
     QCOMPARE(root, expected);
-    QCOMPARE(dialog.ShellTreeView1->Root(), expected);
+    if (opens)
+        QCOMPARE(dialogRoot, expected);
+    else
+        QCOMPARE(error, u"Error setting path: \""_s + expected + u'"');
 }
 
 void FolderChooserTest::layout() {
+    SKIP_UNLESS_REACHABLE(kBase);
     TFrmDiretorio dialog(nullptr, Folder(u"korv"_s));
     QCOMPARE(dialog.windowTitle(), u"Selecione a Entidade ..."_s);
     QCOMPARE(dialog.size(), QSize(385, 220));
@@ -345,6 +499,9 @@ void FolderChooserTest::layout() {
     QCOMPARE(dialog.BitBtn1->text(), u"Outras Pastas"_s);
     QCOMPARE(dialog.font().family(), u"MS Sans Serif"_s);
     QCOMPARE(dialog.font().pixelSize(), 11);
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform has no fonts (Qt for Windows offscreen, as under Wine): the face and the "
+              "captions' widths cannot be measured");
     // Where that face is missing, the one closest to it; the captions fit their buttons.
     if (!QFontDatabase::hasFamily(u"MS Sans Serif"_s))
         QCOMPARE(QFontInfo(dialog.font()).family(), u"Liberation Sans"_s);
