@@ -149,24 +149,22 @@ void ExpectNoSchemaName(const std::string& text) {
         EXPECT_FALSE(word(name) || text.find(name) != std::string::npos) << name << "\n" << text;
 }
 
-class FileCheckTest : public ::testing::TestWithParam<CheckCase> {};
-
-TEST_P(FileCheckTest, FiresExactlyItsCheck) {
-    const CheckCase& c = GetParam();
-    const fs::path folder = ScratchPath(std::string("filecheck_") + c.name);
+// A folder whose KORV.FDB holds the consistent rows, then `rows` one at a time: a column added is there for
+// the next.
+fs::path FixtureFolder(const std::string& name, const std::vector<std::string>& rows) {
+    const fs::path folder = ScratchPath(name);
     fs::remove_all(folder);
     fs::create_directories(folder);
-    {
-        auto db = tools::DatabaseWriter::Create((folder / "KORV.FDB").string());
-        CreateTables(db);
-        db.ExecuteAll(kConsistentRows);
-        for (const std::string& row : c.rows)
-            db.Execute(row); // one at a time: a column added is there for the next
-    }
-    TCRSQLConnection connection;
-    OpenConnection(connection, folder / "KORV.FDB");
-    TSQLClientDataSet cds1(&connection);
+    auto db = tools::DatabaseWriter::Create((folder / "KORV.FDB").string());
+    CreateTables(db);
+    db.ExecuteAll(kConsistentRows);
+    for (const std::string& row : rows)
+        db.Execute(row);
+    return folder;
+}
 
+// Every file of bimester 2 of entity 1 (of two) into the folder's out/, with the conferência.
+JobRequest CheckedRequest(const fs::path& folder) {
     JobRequest request;
     request.bimester = 2;
     request.entities = Selection({{1, "PREFEITURA"}, {2, "CAMARA"}}, {1});
@@ -174,6 +172,18 @@ TEST_P(FileCheckTest, FiresExactlyItsCheck) {
     request.folderText = QString::fromStdString((folder / "out").string() + "/");
     request.fiscalYear = u"2024"_qs;
     request.checkFiles = true;
+    return request;
+}
+
+class FileCheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(FileCheckTest, FiresExactlyItsCheck) {
+    const CheckCase& c = GetParam();
+    const fs::path folder = FixtureFolder(std::string("filecheck_") + c.name, c.rows);
+    TCRSQLConnection connection;
+    OpenConnection(connection, folder / "KORV.FDB");
+    TSQLClientDataSet cds1(&connection);
+    const JobRequest request = CheckedRequest(folder);
     RecordingSink sink;
     ExportResult result = RunExport(request, connection, cds1, sink, RegionalSettings{});
     ASSERT_EQ(result.filesCreated, 10);
@@ -780,25 +790,12 @@ struct ConsistentRun {
 // dates they would match none, and the files would say nothing was received. The run stops at the first
 // file that reads them, naming it and the database's reason, and leaves no file of them behind.
 TEST(FileCheckAfterRun, ReceiptsDatedAsTextStopTheRunInsteadOfSummingNothing) {
-    const fs::path folder = ScratchPath("filecheck_receipts_dated_as_text");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    {
-        auto db = tools::DatabaseWriter::Create((folder / "KORV.FDB").string());
-        CreateTables(db);
-        db.ExecuteAll(kConsistentRows);
-        db.Execute("ALTER TABLE RECEIT ALTER DTLAN TYPE VARCHAR(30)");
-    }
+    const fs::path folder = FixtureFolder("filecheck_receipts_dated_as_text",
+                                          {"ALTER TABLE RECEIT ALTER DTLAN TYPE VARCHAR(30)"});
     TCRSQLConnection connection;
     OpenConnection(connection, folder / "KORV.FDB");
     TSQLClientDataSet cds1(&connection);
-    JobRequest request;
-    request.bimester = 2;
-    request.entities = Selection({{1, "PREFEITURA"}, {2, "CAMARA"}}, {1});
-    request.ticked.fill(true);
-    request.folderText = QString::fromStdString((folder / "out").string() + "/");
-    request.fiscalYear = u"2024"_qs;
-    request.checkFiles = true;
+    const JobRequest request = CheckedRequest(folder);
     RecordingSink sink;
     try {
         RunExport(request, connection, cds1, sink, RegionalSettings{});
