@@ -121,8 +121,10 @@ TFrmConferencia::TFrmConferencia(QWidget* parent) : QDialog(parent) {
     // A wider or narrower window wraps the rows again.
     connect(arvDetalhes->header(), &QHeaderView::sectionResized, arvDetalhes, &QTreeView::doItemsLayout);
     arvDetalhes->setAccessibleName(u"O que corrigir e verificações"_s);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 3);
+    // The table keeps the height that shows every row (set with the report); the tree takes what the
+    // window gains or loses.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
 
     auto* buttons = new QHBoxLayout;

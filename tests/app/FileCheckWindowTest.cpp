@@ -88,6 +88,37 @@ private slots:
         QCOMPARE(Find<QLabel>("lblContagem")->text(), report.CountsText());
     }
 
+    // Ten files, a finding of no file and the total under a heading that names five entities: every row of
+    // the table in sight as the window opens, and still when it grows, the tree below taking the rest.
+    void everyFileRowInSight() {
+        lrf::CheckReport report = lrf::test::HandMadeReport();
+        QString entities = QStringLiteral("Entidades: todas:");
+        for (int e = 1; e <= 5; ++e)
+            entities +=
+                QStringLiteral(" %1 - Fundo Municipal de Previdência dos Servidores Públicos,").arg(e);
+        report.heading << entities;
+        while (report.files.size() < 10)
+            report.files.push_back(report.files.front());
+        report.findings.push_back(
+            {"W06", lrf::CheckKind::Observation, QString(), QStringLiteral("sem arquivo"), {}, {}});
+        Show(report);
+        auto* files = Find<QTreeWidget>("tabArquivos");
+        QCOMPARE(files->topLevelItemCount(), 12);
+        for (const QSize size : {window_->size(), window_->size() + QSize(0, 200)}) {
+            window_->resize(size);
+            QTest::qWait(50);
+            for (int i = 0; i < files->topLevelItemCount(); ++i) {
+                const QRect row = files->visualItemRect(files->topLevelItem(i));
+                QVERIFY2(!row.isEmpty() && row.bottom() < files->viewport()->height(),
+                         qPrintable(QStringLiteral("row %1 of %2 at %3, the table's view %4 high")
+                                        .arg(i + 1)
+                                        .arg(files->topLevelItemCount())
+                                        .arg(row.bottom())
+                                        .arg(files->viewport()->height())));
+            }
+        }
+    }
+
     // A finding of 500 characters, a cause and its rows: every item of both trees carries its whole text
     // in its tooltip, and the tree holds causes, then checks, each over what belongs to it.
     void treesHoldEveryTextWhole() {
