@@ -3,7 +3,7 @@
 #include "database/Connection.h"
 #include "export/base/EntitySelection.h"
 #include "export/base/Windows1252.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/CheckData.h"
 #include "export/files/ItemMovements.h"
 #include "settings/Installation.h"
 

@@ -1,7 +1,7 @@
 // The report an accountant reads before sending the files: its verdict, counts and text, and the small
 // texts every check shares (money, days, codes).
 #include "export/base/Windows1252.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/CheckData.h"
 
 #include <algorithm>
 #include <utility>

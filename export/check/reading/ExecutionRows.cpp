@@ -7,7 +7,7 @@
 #include "database/DatabaseError.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/CheckData.h"
 #include "settings/Join.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "export/base/EntityFilter.h"
 #include "export/base/EntitySelection.h"
 #include "export/base/RecordConventions.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/CheckData.h"
 #include "settings/AsciiText.h"
 #include "settings/Join.h"
 

@@ -10,7 +10,7 @@
 #include "database/DatabaseError.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/CheckData.h"
 #include "export/files/HealthStatementLines.h"
 #include "export/files/ItemMovements.h"
 #include "settings/Join.h"

@@ -6,7 +6,7 @@
 #include "database/DatabaseError.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/CheckData.h"
 #include "export/files/HealthStatementLines.h"
 #include "settings/AsciiText.h"
 #include "settings/Join.h"

@@ -4,7 +4,7 @@
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
 #include "export/base/EntityFilter.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/CheckData.h"
 #include "export/files/ItemMovements.h"
 #include "export/history/RegularFile.h"
 

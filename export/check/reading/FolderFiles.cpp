@@ -1,7 +1,7 @@
 // The files as they lie in the folder: their layouts, and each line cut into fields and amounts.
 #include "export/base/RecordConventions.h"
 #include "export/base/Windows1252.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/CheckData.h"
 
 #include "export/history/RegularFile.h"
 
