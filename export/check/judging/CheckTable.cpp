@@ -1,7 +1,7 @@
 // The checks of the conferência, one entry each: adding a check is adding a function and its line in
 // the table at the end of this file.
 #include "export/base/RecordConventions.h"
-#include "export/check/CheckData.h"
+#include "export/check/judging/Judging.h"
 #include "export/files/HealthStatementLines.h"
 
 #include <QDir>

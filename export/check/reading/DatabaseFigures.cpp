@@ -10,7 +10,7 @@
 #include "database/DatabaseError.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
-#include "export/check/CheckData.h"
+#include "export/check/reading/Reading.h"
 #include "export/files/HealthStatementLines.h"
 #include "export/files/ItemMovements.h"
 #include "settings/Join.h"
@@ -457,10 +457,6 @@ void ExpenseFiles(CheckContext& context) {
 
 } // namespace
 
-QString ReasonLine(const std::exception& error) {
-    return QString::fromUtf8(error.what()).split(u'\n', Qt::SkipEmptyParts).join(u' ');
-}
-
 void EachRow(TCRSQLConnection& connection, const std::string& sql,
              const std::function<void(const TSQLClientDataSet&)>& row) {
     TSQLClientDataSet cds(&connection);
@@ -490,9 +486,6 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
 
     if (Wanted(context, {kRecOrcd, kRecRzda, kDedRzda}))
         Guarded(context, {kRecOrcd, kRecRzda, kDedRzda}, [&] { ReadRevenue(context, connection); });
-    // After the revenue: a deduction above its revenue is W04's, not the share's.
-    if (Wanted(context, {kRecRzda, kDedRzda}))
-        ReadFundeb(context, connection);
     if (Wanted(context, {kDedOrcd}))
         Guarded(context, {kDedOrcd}, [&] { ReadDeductionBudget(context, connection); });
     if (Wanted(context, {kDesOrcd, kDesRzda, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd})) {
@@ -501,11 +494,16 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
             ReadExpense(context, connection, dates, movements);
             ExpenseFiles(context);
             ReadItemsWithoutCode(context, connection);
-            if (movements)
-                ReadExecutionRows(context, connection);
+            context.figures.expenseWhole = movements;
         });
     }
-    // Figures of files not asked for are not checked.
+}
+
+bool FundebWanted(const CheckContext& context) {
+    return Wanted(context, {kRecRzda, kDedRzda});
+}
+
+void ForgetUnasked(CheckContext& context) {
     for (std::size_t f = 0; f < kFileCount; ++f)
         if (!context.files[f].wanted)
             context.figures.expected[f].reset();

@@ -6,7 +6,7 @@
 #include "database/DatabaseError.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
-#include "export/check/CheckData.h"
+#include "export/check/reading/Reading.h"
 #include "export/files/HealthStatementLines.h"
 #include "settings/AsciiText.h"
 #include "settings/Join.h"
@@ -19,10 +19,6 @@
 namespace lrf::check {
 
 using namespace Qt::StringLiterals;
-
-bool InitialBudget(FileIndex file) {
-    return file == kDedOrcd || file == kDesOrcd || file == kDfsOrcd || file == kDsoOrcd || file == kRecOrcd;
-}
 
 namespace {
 
