@@ -182,7 +182,7 @@ using FundebYear = std::array<FundebMonthSum, 12>; // January first
 struct FundebSums {
     std::set<std::string> deductions; // the deduction codes budgeted or posted, as the files write them
     std::map<std::pair<std::string, std::string>, FundebYear> sums; // by entity and written code
-    std::map<std::string, std::set<std::string>> stored;           // written code -> stored codes
+    std::map<std::string, std::set<std::string>> stored;            // written code -> stored codes
 };
 
 struct Figures {
@@ -211,7 +211,7 @@ struct Figures {
     std::vector<FundebMonth> fundebOff;
     std::vector<FundebGap> fundebGaps;
     FundebSums fundebSums;
-    QString fundebFailure; // why the FUNDEB's months could not be read
+    QString fundebFailure;     // why the FUNDEB's months could not be read
     bool expenseWhole = false; // the expense read and summed to its end, with its movements: W03 may list
 
     bool recdisRows = false, recorcRows = false, desdisRows = false;
@@ -262,7 +262,6 @@ struct CheckContext {
     int CauseOf(const std::string& key) const; // 0: none
     std::vector<EarlierBimester> earlier;      // bimesters 1 to the one before the request's
 };
-
 
 std::string SentChangeCause(int bimester, FileIndex file, const std::string& key);
 // The deductions above their revenue in a month of the bimester (W04), with the revenue code.

@@ -95,15 +95,8 @@ void JudgeFundeb(CheckContext& context) {
                 if (aboveRevenue.contains({deduction, m}))
                     continue;
                 if (OffShare(r.amount, -d.amount, std::max(r.postings, d.postings)))
-                    figures.fundebOff.push_back({entity,
-                                                 revenueCode,
-                                                 deduction,
-                                                 m,
-                                                 r.amount,
-                                                 -d.amount,
-                                                 r.postings,
-                                                 d.postings,
-                                                 {}});
+                    figures.fundebOff.push_back(
+                        {entity, revenueCode, deduction, m, r.amount, -d.amount, r.postings, d.postings, {}});
             }
         }
 }

@@ -19,7 +19,6 @@ using namespace Qt::StringLiterals;
 bool ReadFundebSums(CheckContext& context, TCRSQLConnection& connection) {
     Figures& figures = context.figures;
     const Period& period = context.request.bimester.period;
-    const PeriodTexts texts(period);
     const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
     const std::array<int, 2> monthOf{period.month1Start.month(), period.month2Start.month()};
     try {
