@@ -154,6 +154,7 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
         ReadExecutionRows(context, connection, ExcessesToList(context));
     ForgetUnasked(context);
     ReadEarlier(context, connection);
+    FindSentChanges(context);
     ReadSentChanges(context, connection);
     FindCauses(context);
 

@@ -35,6 +35,8 @@ struct CheckDefinition {
 
 std::span<const CheckDefinition> CheckTable();
 
+// Each earlier file's lines that changed since it was sent, into its changes.
+void FindSentChanges(CheckContext& context);
 // A line of a bimester already sent that changed since: where, which line, and its amounts then and now.
 QString SentChangeText(const EarlierBimester& earlier, const EarlierFile& file, const SentLineChange& change);
 // The causes the figures show, numbered largest first, into context.causes.

@@ -35,7 +35,7 @@ std::vector<DerivedFile> DeriveFiles(const FileCard& card, std::span<const Perio
                                      const RunStop* stop);
 // The earlier bimesters: their kept copies, and the same files derived from the database today.
 void ReadEarlier(CheckContext& context, TCRSQLConnection& connection);
-// Each earlier file's lines that changed since it was sent, with the postings behind their amounts.
+// The postings behind each changed amount of the earlier files' changes, to open.
 void ReadSentChanges(CheckContext& context, TCRSQLConnection& connection);
 // The database's figures of each file asked for; those of the FUNDEB and W03's rows are read after them,
 // once the figures are weighed.

@@ -1,4 +1,4 @@
-// What changed in a bimester already sent, line by line, and what lies behind each changed amount today:
+// What lies behind each changed amount of a bimester already sent, today:
 // the commitments, liquidations, revenue postings and alterations of that month on the line's fichas.
 // The accountant opens them to see which entry moved the figures the court holds.
 #include "database/ClientDataSet.h"
@@ -211,7 +211,7 @@ public:
         for (EarlierBimester& earlier : context_.earlier)
             for (EarlierFile& file : earlier.files)
                 if (file.keptFault.isEmpty() && file.todayFailure.isEmpty())
-                    Compare(earlier, file);
+                    Want(earlier, file);
         if (wanted_.empty())
             return;
         try {
@@ -234,23 +234,9 @@ private:
             throw ExportInterrupted();
     }
 
-    void Compare(const EarlierBimester& earlier, EarlierFile& file) {
+    // What each changed amount asks for, from the changes judged between the copy and today.
+    void Want(const EarlierBimester& earlier, EarlierFile& file) {
         const std::size_t amounts = Layout(file.file).Amounts();
-        std::map<std::string, FileKey> sent = SumByKey(file.kept, amounts);
-        std::map<std::string, FileKey> today = SumByKey(file.today, amounts);
-        for (auto& [key, line] : sent) {
-            const auto now = today.find(key);
-            if (now != today.end() && now->second.cents == line.cents)
-                continue;
-            SentLineChange& change = file.changes.emplace_back();
-            change.key = key;
-            change.sent = line;
-            if (now != today.end())
-                change.today = now->second;
-        }
-        for (auto& [key, line] : today)
-            if (!sent.contains(key))
-                file.changes.push_back({key, std::nullopt, line, {}});
         if (!Card(file.file).HasSums())
             return;
         const PeriodTexts dates(earlier.period);
