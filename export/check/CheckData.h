@@ -35,6 +35,15 @@ enum FileIndex : std::size_t {
     kRecRzda = FileOfCard(lrf::kRecRzda),
 };
 
+// The year's execution, which two files tell: by economic category and by function and subfunction. The
+// one place of the check that says which files they are, and whose named amounts the first's are; the rest
+// asks by what each tells.
+struct ExecutionFiles {
+    FileIndex byCategory, byFunction;
+};
+inline constexpr ExecutionFiles kExecution{kDesRzda, kDfsRzda};
+namespace by_category = lrf::des_rzda;
+
 // The card of `file`.
 inline const FileCard& Card(FileIndex file) {
     return *kOutputFiles[StepOfFile(file)].card;
@@ -77,7 +86,7 @@ using FileFigures = std::map<std::string, KeyFigures>;
 // One group of expense items of the ticked entities: the columns the files group by, with the sums.
 struct ExpenseGroup {
     std::optional<std::string> catec, funcao, subfuncao;
-    bool extraN = false; // only EXTRA 'N' items form the lines of DES_RZDA and DFS_RZDA
+    bool extraN = false; // only EXTRA 'N' items form the lines of the execution's files
     bool health = false; // FUNCAO = 10
     Currency dotac;
     // Movements in each month of the bimester, and of the year up to the bimester's end.
@@ -86,7 +95,7 @@ struct ExpenseGroup {
     std::array<Currency, 2> alt, altTo; // alterations in each month; and up to each month's end
 };
 
-// The categories and pairs with a line of their own in DES_RZDA and DFS_RZDA: those of EXTRA 'N' items.
+// The categories and pairs with a line of their own in the execution's files: those of EXTRA 'N' items.
 // The one rule of which get a line, for every check that asks.
 class ExecutionLines {
 public:
@@ -108,7 +117,8 @@ struct ExecutionSums {
     bool OverAllocation() const { return committed.Units() > allocation.Units(); }
 };
 
-// One excess W03 tells: of DES_RZDA by category {CATEC}, or of DFS_RZDA by {FUNCAO, SUBFUNCAO}.
+// One excess W03 tells: of the execution by category {CATEC}, or by function and subfunction {FUNCAO,
+// SUBFUNCAO}.
 struct ExecutionExcess {
     FileIndex file;
     std::vector<std::string> key;
@@ -194,7 +204,7 @@ struct Figures {
     std::vector<ExpenseGroup> expense;            // grouped by (CATEC, FUNCAO, SUBFUNCAO, EXTRA)
     bool expenseMovements = false;
     std::vector<QString> uncategorised; // the ticked entities' expense items without a category, as rows
-    // The period's commitments whose category (DES_RZDA) or function and subfunction (DFS_RZDA) has no
+    // The period's commitments whose category or function and subfunction has no
     // line of its own: the first rows, to open in the accounting system, and how many there are.
     struct LeftOut {
         std::vector<CauseRow> rows;

@@ -11,10 +11,10 @@ std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& 
     const ExecutionLines lines(figures.expense);
     std::map<std::vector<std::string>, ExecutionSums> sums;
     for (const ExpenseGroup& g : figures.expense) {
-        if (file == kDesRzda ? !lines.HasCategory(g) : !lines.HasPair(g))
+        if (file == kExecution.byCategory ? !lines.HasCategory(g) : !lines.HasPair(g))
             continue;
-        ExecutionSums& s =
-            sums[file == kDesRzda ? std::vector{*g.catec} : std::vector{*g.funcao, *g.subfuncao}];
+        ExecutionSums& s = sums[file == kExecution.byCategory ? std::vector{*g.catec}
+                                                              : std::vector{*g.funcao, *g.subfuncao}];
         s.committed += g.empYear;
         s.liquidated += g.liqYear;
         s.allocation += g.dotac;
@@ -34,7 +34,7 @@ QString ExecutionName(const std::vector<std::string>& key) {
 
 std::vector<ExecutionExcess> ExcessesToList(const CheckContext& context) {
     std::vector<ExecutionExcess> excesses;
-    for (const FileIndex file : {kDesRzda, kDfsRzda}) {
+    for (const FileIndex file : {kExecution.byCategory, kExecution.byFunction}) {
         if (!context.files[file].Usable())
             continue;
         int shown = 0; // as many as the finding lists

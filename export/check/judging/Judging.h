@@ -60,7 +60,7 @@ Currency FundebShare(Currency revenue);
 QString EntityText(const CheckContext& context, const std::string& entity);
 // "23,90%": `part` of `whole`, to the hundredth of a percent; empty when there is no such share.
 QString PercentText(Currency part, Currency whole);
-// W03: the sums of each category (kDesRzda) or pair (kDfsRzda) from the ticked entities' groups, and
+// W03: the sums of each category or pair of the execution's files from the ticked entities' groups, and
 // the key as the report names it ("3.3.90.39", "04/122").
 std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& figures, FileIndex file);
 QString ExecutionName(const std::vector<std::string>& key);

@@ -223,8 +223,9 @@ QString CheckReport::Text() const {
     if (std::ranges::any_of(findings, [](const CheckFinding& f) {
             return f.rows.join(u'\n').contains(check::kNoCategory) || f.text.contains(check::kNoCategory);
         }))
-        out << check::kNoCategory +
-                   u": fichas sem categoria econômica; em DES_RZDA.TXT elas dão uma só linha, de código "
+        out << check::kNoCategory + u": fichas sem categoria econômica; em "_s +
+                   check::FileName(check::kExecution.byCategory) +
+                   u" elas dão uma só linha, de código "
                    u"vazio e com todos os valores zerados: o empenhado e o liquidado nelas não chegam ao TCE"_s;
     bool sentHeading = false;
     for (const CheckSummary& check : checks) {

@@ -258,7 +258,7 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                 if (!IsExtraN(Text(row, "EXTRA")))
                     return;
                 if (!lines.HasCategory(Text(row, "CATEC")))
-                    items[kDesRzda].push_back(item);
+                    items[kExecution.byCategory].push_back(item);
                 if (!lines.HasPair(Text(row, "FUNCAO"), Text(row, "SUBFUNCAO")))
                     items[kDfsRzda].push_back(item);
             });
@@ -404,7 +404,7 @@ void ExpenseFiles(CheckContext& context) {
         KeyFigures& pairBudget = Entry(dfsOrcd, PairKey(g), AmountsOf(kDfsOrcd));
         pairBudget.rows = 1;
         pairBudget.amounts[dfs_orcd::kAllocation] += g.dotac;
-        Entry(desRzda, g.catec.value_or(""), AmountsOf(kDesRzda)).rows = 1;
+        Entry(desRzda, g.catec.value_or(""), AmountsOf(kExecution.byCategory)).rows = 1;
         KeyFigures& pair = Entry(dfsRzda, PairKey(g), AmountsOf(kDfsRzda));
         pair.rows = 1;
         for (const auto updated : dfs_rzda::kUpdated)
@@ -416,9 +416,9 @@ void ExpenseFiles(CheckContext& context) {
             if (auto it = desRzda.find(*g.catec); it != desRzda.end()) {
                 auto& a = it->second.amounts;
                 for (std::size_t m = 0; m < 2; ++m) {
-                    a[des_rzda::kCommitted[m]] += g.emp[m];
-                    a[des_rzda::kLiquidated[m]] += g.liq[m];
-                    a[des_rzda::kAltered[m]] += g.alt[m];
+                    a[by_category::kCommitted[m]] += g.emp[m];
+                    a[by_category::kLiquidated[m]] += g.liq[m];
+                    a[by_category::kAltered[m]] += g.alt[m];
                 }
             }
         }
@@ -449,7 +449,7 @@ void ExpenseFiles(CheckContext& context) {
     figures.expected[kDfsOrcd] = std::move(dfsOrcd);
     figures.expected[kDsoOrcd] = std::move(dsoOrcd);
     if (figures.expenseMovements) {
-        figures.expected[kDesRzda] = std::move(desRzda);
+        figures.expected[kExecution.byCategory] = std::move(desRzda);
         figures.expected[kDfsRzda] = std::move(dfsRzda);
         figures.expected[kDsaOrcd] = std::move(dsaOrcd);
     }
@@ -488,9 +488,9 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
         Guarded(context, {kRecOrcd, kRecRzda, kDedRzda}, [&] { ReadRevenue(context, connection); });
     if (Wanted(context, {kDedOrcd}))
         Guarded(context, {kDedOrcd}, [&] { ReadDeductionBudget(context, connection); });
-    if (Wanted(context, {kDesOrcd, kDesRzda, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd})) {
-        const bool movements = Wanted(context, {kDesRzda, kDfsRzda, kDsaOrcd});
-        Guarded(context, {kDesOrcd, kDesRzda, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd}, [&] {
+    if (Wanted(context, {kDesOrcd, kExecution.byCategory, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd})) {
+        const bool movements = Wanted(context, {kExecution.byCategory, kDfsRzda, kDsaOrcd});
+        Guarded(context, {kDesOrcd, kExecution.byCategory, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd}, [&] {
             ReadExpense(context, connection, dates, movements);
             ExpenseFiles(context);
             ReadItemsWithoutCode(context, connection);

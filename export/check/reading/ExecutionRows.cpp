@@ -1,4 +1,4 @@
-// The year's execution of each category (DES_RZDA) and each function and subfunction (DFS_RZDA) against
+// The year's execution of each category and each function and subfunction against
 // its commitments and its updated allocation (W03), and what the accountant opens to mend an excess: the
 // commitments or allocation lines behind it. Those are asked for only for an excess the sums show, with
 // statements of this check's own, and only their first rows are fetched.

@@ -64,7 +64,7 @@ std::string ItemKeysSql(FileIndex file, const std::string& entityClause) {
     case kRecRzda:
     case kDedRzda:
         return Join({"SELECT E.FICHA, E.CODRE AS K1 FROM RECDIS E WHERE E.CODRE IS NOT NULL", entityClause});
-    case kDesRzda:
+    case kExecution.byCategory:
         return Join({"SELECT E.FICHA, E.CATEC AS K1 FROM DESDIS E WHERE E.CATEC IS NOT NULL", entityClause});
     case kDfsRzda:
         return Join({"SELECT E.FICHA, E.FUNCAO AS K1, E.SUBFUNCAO AS K2 FROM DESDIS E WHERE E.FUNCAO IS NOT "
