@@ -3,7 +3,8 @@
 #include "database/Connection.h"
 #include "export/base/EntitySelection.h"
 #include "export/base/Windows1252.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/judging/Judging.h"
+#include "export/check/reading/Reading.h"
 #include "export/files/ItemMovements.h"
 #include "settings/Installation.h"
 
@@ -144,7 +145,16 @@ CheckReport CheckFiles(const CheckRequest& request, TCRSQLConnection& connection
     CheckContext context{request, regional, *movements, {}, {}, {}, {}, {}};
     ReadFiles(context);
     ReadFigures(context, connection);
+    // After the revenue: a deduction above its revenue is W04's, not the share's.
+    if (FundebWanted(context) && ReadFundebSums(context, connection)) {
+        JudgeFundeb(context);
+        ReadFundebPostings(context, connection);
+    }
+    if (context.figures.expenseWhole)
+        ReadExecutionRows(context, connection, ExcessesToList(context));
+    ForgetUnasked(context);
     ReadEarlier(context, connection);
+    FindSentChanges(context);
     ReadSentChanges(context, connection);
     FindCauses(context);
 

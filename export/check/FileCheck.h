@@ -1,6 +1,6 @@
 #pragma once
 // Conferência: the files in the folder checked against each other and against the database before the
-// accountant sends them. The checks are one table (FileCheckTable.cpp); this is what the run, the command
+// accountant sends them. The checks are one table (judging/CheckTable.cpp); this is what the run, the command
 // line and the window see of them.
 #include "database/Currency.h"
 #include "export/base/EntitySelection.h"

@@ -8,7 +8,7 @@
 
 #include "bench/definitions/FileDefinitions.h"
 #include "bench/definitions/PerFileSums.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/reading/Reading.h"
 #include "export/files/DeductionFiles.h"
 #include "export/files/ExpenseCategoryFiles.h"
 #include "export/files/ExpenseFunctionFiles.h"

@@ -10,7 +10,7 @@
 #include "database/DatabaseError.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/reading/Reading.h"
 #include "export/files/HealthStatementLines.h"
 #include "export/files/ItemMovements.h"
 #include "settings/Join.h"
@@ -258,7 +258,7 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                 if (!IsExtraN(Text(row, "EXTRA")))
                     return;
                 if (!lines.HasCategory(Text(row, "CATEC")))
-                    items[kDesRzda].push_back(item);
+                    items[kExecution.byCategory].push_back(item);
                 if (!lines.HasPair(Text(row, "FUNCAO"), Text(row, "SUBFUNCAO")))
                     items[kDfsRzda].push_back(item);
             });
@@ -404,7 +404,7 @@ void ExpenseFiles(CheckContext& context) {
         KeyFigures& pairBudget = Entry(dfsOrcd, PairKey(g), AmountsOf(kDfsOrcd));
         pairBudget.rows = 1;
         pairBudget.amounts[dfs_orcd::kAllocation] += g.dotac;
-        Entry(desRzda, g.catec.value_or(""), AmountsOf(kDesRzda)).rows = 1;
+        Entry(desRzda, g.catec.value_or(""), AmountsOf(kExecution.byCategory)).rows = 1;
         KeyFigures& pair = Entry(dfsRzda, PairKey(g), AmountsOf(kDfsRzda));
         pair.rows = 1;
         for (const auto updated : dfs_rzda::kUpdated)
@@ -416,9 +416,9 @@ void ExpenseFiles(CheckContext& context) {
             if (auto it = desRzda.find(*g.catec); it != desRzda.end()) {
                 auto& a = it->second.amounts;
                 for (std::size_t m = 0; m < 2; ++m) {
-                    a[des_rzda::kCommitted[m]] += g.emp[m];
-                    a[des_rzda::kLiquidated[m]] += g.liq[m];
-                    a[des_rzda::kAltered[m]] += g.alt[m];
+                    a[by_category::kCommitted[m]] += g.emp[m];
+                    a[by_category::kLiquidated[m]] += g.liq[m];
+                    a[by_category::kAltered[m]] += g.alt[m];
                 }
             }
         }
@@ -449,17 +449,13 @@ void ExpenseFiles(CheckContext& context) {
     figures.expected[kDfsOrcd] = std::move(dfsOrcd);
     figures.expected[kDsoOrcd] = std::move(dsoOrcd);
     if (figures.expenseMovements) {
-        figures.expected[kDesRzda] = std::move(desRzda);
+        figures.expected[kExecution.byCategory] = std::move(desRzda);
         figures.expected[kDfsRzda] = std::move(dfsRzda);
         figures.expected[kDsaOrcd] = std::move(dsaOrcd);
     }
 }
 
 } // namespace
-
-QString ReasonLine(const std::exception& error) {
-    return QString::fromUtf8(error.what()).split(u'\n', Qt::SkipEmptyParts).join(u' ');
-}
 
 void EachRow(TCRSQLConnection& connection, const std::string& sql,
              const std::function<void(const TSQLClientDataSet&)>& row) {
@@ -490,22 +486,24 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
 
     if (Wanted(context, {kRecOrcd, kRecRzda, kDedRzda}))
         Guarded(context, {kRecOrcd, kRecRzda, kDedRzda}, [&] { ReadRevenue(context, connection); });
-    // After the revenue: a deduction above its revenue is W04's, not the share's.
-    if (Wanted(context, {kRecRzda, kDedRzda}))
-        ReadFundeb(context, connection);
     if (Wanted(context, {kDedOrcd}))
         Guarded(context, {kDedOrcd}, [&] { ReadDeductionBudget(context, connection); });
-    if (Wanted(context, {kDesOrcd, kDesRzda, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd})) {
-        const bool movements = Wanted(context, {kDesRzda, kDfsRzda, kDsaOrcd});
-        Guarded(context, {kDesOrcd, kDesRzda, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd}, [&] {
+    if (Wanted(context, {kDesOrcd, kExecution.byCategory, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd})) {
+        const bool movements = Wanted(context, {kExecution.byCategory, kDfsRzda, kDsaOrcd});
+        Guarded(context, {kDesOrcd, kExecution.byCategory, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd}, [&] {
             ReadExpense(context, connection, dates, movements);
             ExpenseFiles(context);
             ReadItemsWithoutCode(context, connection);
-            if (movements)
-                ReadExecutionRows(context, connection);
+            context.figures.expenseWhole = movements;
         });
     }
-    // Figures of files not asked for are not checked.
+}
+
+bool FundebWanted(const CheckContext& context) {
+    return Wanted(context, {kRecRzda, kDedRzda});
+}
+
+void ForgetUnasked(CheckContext& context) {
     for (std::size_t f = 0; f < kFileCount; ++f)
         if (!context.files[f].wanted)
             context.figures.expected[f].reset();

@@ -4,7 +4,7 @@
 #include "database/ClientDataSet.h"
 #include "database/Connection.h"
 #include "export/base/EntityFilter.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/reading/Reading.h"
 #include "export/files/ItemMovements.h"
 #include "export/history/RegularFile.h"
 
@@ -19,10 +19,6 @@
 namespace lrf::check {
 
 using namespace Qt::StringLiterals;
-
-QString BimesterName(int bimester) {
-    return u"%1º bimestre"_s.arg(bimester);
-}
 
 namespace {
 

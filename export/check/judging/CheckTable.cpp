@@ -1,7 +1,7 @@
 // The checks of the conferência, one entry each: adding a check is adding a function and its line in
 // the table at the end of this file.
 #include "export/base/RecordConventions.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/judging/Judging.h"
 #include "export/files/HealthStatementLines.h"
 
 #include <QDir>
@@ -174,7 +174,7 @@ void SameKeys(const CheckContext& c, CheckOutput& out) {
         bool subset; // the second's keys among the first's, not the same set
     };
     for (const Pair& pair : {Pair{kRecOrcd, kRecRzda, false}, Pair{kDfsOrcd, kDfsRzda, false},
-                             Pair{kDesOrcd, kDesRzda, true}, Pair{kDsoOrcd, kDsaOrcd, false}}) {
+                             Pair{kDesOrcd, kExecution.byCategory, true}, Pair{kDsoOrcd, kDsaOrcd, false}}) {
         const FileOnDisk& a = c.files[pair.first];
         const FileOnDisk& b = c.files[pair.second];
         if (!a.Usable() || !b.Usable())
@@ -183,7 +183,7 @@ void SameKeys(const CheckContext& c, CheckOutput& out) {
         const std::set<std::string> second = Keys(b);
         Rows rows;
         for (const std::string& key : second)
-            // Items without a category have a DES_RZDA line of their own; W02 names them.
+            // Items without a category have a line of their own in the execution by category; W02 names them.
             if (!first.contains(key) && !(pair.subset && key.empty()))
                 rows << u"%1 está em %2 e não em %3"_s.arg(KeyText(key), FileName(pair.second),
                                                            FileName(pair.first));
@@ -331,23 +331,24 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
         TellItemsFailure(c, finding);
         out.push_back(std::move(finding));
     }
-    const FileOnDisk& desRzda = c.files[kDesRzda];
-    const FileOnDisk& dfsRzda = c.files[kDfsRzda];
+    const FileOnDisk& desRzda = c.files[kExecution.byCategory];
+    const FileOnDisk& dfsRzda = c.files[kExecution.byFunction];
     if (!desRzda.Usable() || !dfsRzda.Usable())
         return;
     struct Measure {
         std::size_t des, dfs; // amount index in each file
     };
     Rows rows;
-    for (const Measure& m : {Measure{des_rzda::kCommitted1, dfs_rzda::kCommitted1},
-                             Measure{des_rzda::kCommitted2, dfs_rzda::kCommitted2},
-                             Measure{des_rzda::kLiquidated1, dfs_rzda::kLiquidated1},
-                             Measure{des_rzda::kLiquidated2, dfs_rzda::kLiquidated2}}) {
+    for (const Measure& m : {Measure{by_category::kCommitted1, dfs_rzda::kCommitted1},
+                             Measure{by_category::kCommitted2, dfs_rzda::kCommitted2},
+                             Measure{by_category::kLiquidated1, dfs_rzda::kLiquidated1},
+                             Measure{by_category::kLiquidated2, dfs_rzda::kLiquidated2}}) {
         const std::int64_t des = TotalCents(desRzda, m.des);
         const std::int64_t dfs = TotalCents(dfsRzda, m.dfs);
         if (des != dfs)
-            rows << u"%1: DES_RZDA.TXT %2, DFS_RZDA.TXT %3, diferença %4"_s.arg(
-                AmountName(kDesRzda, m.des, c.request.bimester.period), Money(des), Money(dfs),
+            rows << u"%1: %2 %3, %4 %5, diferença %6"_s.arg(
+                AmountName(kExecution.byCategory, m.des, c.request.bimester.period),
+                FileName(kExecution.byCategory), Money(des), FileName(kExecution.byFunction), Money(dfs),
                 Money(des - dfs));
     }
     if (rows.isEmpty())
@@ -366,8 +367,9 @@ void BudgetAndExecutionAgree(const CheckContext& c, CheckOutput& out) {
             functionLiquidated.Add(g, g.liq[0] + g.liq[1]);
         }
     }
-    categoryCommitted.ListInto(rows, u"empenhado no bimestre %1, só em DES_RZDA.TXT"_s);
-    categoryLiquidated.ListInto(rows, u"liquidado no bimestre %1, só em DES_RZDA.TXT"_s);
+    categoryCommitted.ListInto(rows, u"empenhado no bimestre %1, só em "_s + FileName(kExecution.byCategory));
+    categoryLiquidated.ListInto(rows,
+                                u"liquidado no bimestre %1, só em "_s + FileName(kExecution.byCategory));
     functionCommitted.ListInto(rows, u"empenhado no bimestre %1, só em DFS_RZDA.TXT"_s);
     functionLiquidated.ListInto(rows, u"liquidado no bimestre %1, só em DFS_RZDA.TXT"_s);
     CheckFinding finding =
@@ -389,7 +391,7 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
         std::map<QString, Currency> amounts;
         Currency total;
     };
-    LeftOut des{kDesRzda, {}, {}}, dfs{kDfsRzda, {}, {}};
+    LeftOut des{kExecution.byCategory, {}, {}}, dfs{kExecution.byFunction, {}, {}};
     for (const ExpenseGroup& g : groups) {
         const Currency committed = g.emp[0] + g.emp[1];
         // Extra-budget items (withholdings, consignments) rightly reach no file.
@@ -421,7 +423,7 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
                 commitments = &it->second;
         if (commitments != nullptr) {
             causes = ItemCauses(
-                c, left->file == kDesRzda
+                c, left->file == kExecution.byCategory
                        ? +[](const ItemWithoutCode&
                                  w) { return w.extraN && w.noCategory && w.committedPeriod.Units() != 0; }
                        : +[](const ItemWithoutCode& w) {
@@ -447,7 +449,7 @@ void CommitmentsLeftOut(const CheckContext& c, CheckOutput& out) {
 void ExecutionWithinBudget(const CheckContext& c, CheckOutput& out) {
     if (!c.figures.expenseMovements)
         return;
-    for (const FileIndex file : {kDesRzda, kDfsRzda}) {
+    for (const FileIndex file : {kExecution.byCategory, kExecution.byFunction}) {
         if (!c.files[file].Usable())
             continue;
         Rows rows;
@@ -711,8 +713,8 @@ void EmptyCodes(const CheckContext& c, CheckOutput& out) {
         if (rows.isEmpty())
             continue;
         std::vector<int> causes;
-        // The items behind DES_RZDA's line without a category: their causes, else their numbers.
-        if (file == kDesRzda) {
+        // The items behind the execution's line without a category: their causes, else their numbers.
+        if (file == kExecution.byCategory) {
             causes = ItemCauses(c, [](const ItemWithoutCode& w) { return w.extraN && w.noCategory; });
             if (causes.empty())
                 for (const QString& item : c.figures.uncategorised)
@@ -729,7 +731,7 @@ void EmptyCodes(const CheckContext& c, CheckOutput& out) {
         }
         CheckFinding finding = Finding(file, u"linha(s) com o código vazio"_s, Listed(rows));
         finding.causes = std::move(causes);
-        if (file == kDesRzda || file == kDfsOrcd || file == kDfsRzda)
+        if (file == kExecution.byCategory || file == kDfsOrcd || file == kDfsRzda)
             TellItemsFailure(c, finding);
         out.push_back(std::move(finding));
     }
@@ -865,26 +867,26 @@ constexpr CheckDefinition kChecks[] = {
      CheckKind::Error,
      "Códigos iguais entre orçado e realizado",
      &SameKeys,
-     {Bit(kRecOrcd) | Bit(kRecRzda), Bit(kDfsOrcd) | Bit(kDfsRzda), Bit(kDesOrcd) | Bit(kDesRzda),
-      Bit(kDsoOrcd) | Bit(kDsaOrcd)}},
+     {Bit(kRecOrcd) | Bit(kRecRzda), Bit(kDfsOrcd) | Bit(kDfsRzda),
+      Bit(kDesOrcd) | Bit(kExecution.byCategory), Bit(kDsoOrcd) | Bit(kDsaOrcd)}},
     {"E04", CheckKind::Error, "Linhas e valores iguais aos da contabilidade", &AgainstDatabase, {kEachFile}},
     {"W01",
      CheckKind::Pending,
      "Orçado e executado iguais por categoria e por função",
      &BudgetAndExecutionAgree,
-     {Bit(kDesOrcd) | Bit(kDfsOrcd), Bit(kDesRzda) | Bit(kDfsRzda)}},
+     {Bit(kDesOrcd) | Bit(kDfsOrcd), Bit(kExecution.byCategory) | Bit(kExecution.byFunction)}},
     {"W02",
      CheckKind::Pending,
      "Empenhos do bimestre que ficam fora dos arquivos",
      &CommitmentsLeftOut,
-     {Bit(kDesRzda), Bit(kDfsRzda)},
+     {Bit(kExecution.byCategory), Bit(kExecution.byFunction)},
      false,
      true},
     {"W03",
      CheckKind::Pending,
      "Liquidado até o empenhado, empenhado até a dotação atualizada",
      &ExecutionWithinBudget,
-     {Bit(kDesRzda), Bit(kDfsRzda)},
+     {Bit(kExecution.byCategory), Bit(kExecution.byFunction)},
      false,
      true},
     {"W04",

@@ -1,4 +1,4 @@
-// The year's execution of each category (DES_RZDA) and each function and subfunction (DFS_RZDA) against
+// The year's execution of each category and each function and subfunction against
 // its commitments and its updated allocation (W03), and what the accountant opens to mend an excess: the
 // commitments or allocation lines behind it. Those are asked for only for an excess the sums show, with
 // statements of this check's own, and only their first rows are fetched.
@@ -7,7 +7,7 @@
 #include "database/DatabaseError.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/reading/Reading.h"
 #include "settings/Join.h"
 
 #include <algorithm>
@@ -18,91 +18,11 @@ namespace lrf::check {
 
 using namespace Qt::StringLiterals;
 
-void EachItemList(const std::vector<std::string>& items,
-                  const std::function<void(const std::string& in)>& ask) {
-    constexpr std::size_t kItemsPerAsk = 500;
-    for (std::size_t from = 0; from < items.size(); from += kItemsPerAsk) {
-        std::string in;
-        for (std::size_t k = from; k < std::min(items.size(), from + kItemsPerAsk); ++k)
-            in += (k > from ? "," : "") + items[k];
-        ask(in);
-    }
-}
-
-QString CommitmentNumber::Text(const TSQLClientDataSet& row) const {
-    return QString::fromStdString(row.FieldByName("NUMERO").AsString()) +
-           (column == "PKEMP" ? kInternalNumber : QString());
-}
-
-QString ReadingFailure(const std::exception& error, const RunStop* stop) {
-    if (stop != nullptr && stop->Requested())
-        throw ExportInterrupted();
-    return dynamic_cast<const CurrencyOverflow*>(&error) != nullptr
-               ? u"valores além do que a conferência soma"_s
-               : ReasonLine(error);
-}
-
-void ReadCommitments(const RunStop* stop, const std::function<void(const CommitmentNumber&)>& read) {
-    try {
-        read({"NUMEMP"});
-        return;
-    } catch (const DatabaseError&) {
-        if (stop != nullptr && stop->Requested())
-            throw ExportInterrupted();
-    }
-    read({"PKEMP"});
-}
-
-ExecutionLines::ExecutionLines(const std::vector<ExpenseGroup>& groups) {
-    for (const ExpenseGroup& g : groups) {
-        if (g.extraN && g.catec)
-            categories_.insert(*g.catec);
-        if (g.extraN && g.funcao && g.subfuncao)
-            pairs_.insert({*g.funcao, *g.subfuncao});
-    }
-}
-
-bool ExecutionLines::HasCategory(const std::optional<std::string>& catec) const {
-    return catec && categories_.contains(*catec);
-}
-
-bool ExecutionLines::HasPair(const std::optional<std::string>& funcao,
-                             const std::optional<std::string>& subfuncao) const {
-    return funcao && subfuncao && pairs_.contains({*funcao, *subfuncao});
-}
-
-std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& figures, FileIndex file) {
-    // Only keys with a line in the file: what has none (extra-budget items alone) is no excess the court
-    // sees, and W02 tells what of the budget's is left out.
-    const ExecutionLines lines(figures.expense);
-    std::map<std::vector<std::string>, ExecutionSums> sums;
-    for (const ExpenseGroup& g : figures.expense) {
-        if (file == kDesRzda ? !lines.HasCategory(g) : !lines.HasPair(g))
-            continue;
-        ExecutionSums& s =
-            sums[file == kDesRzda ? std::vector{*g.catec} : std::vector{*g.funcao, *g.subfuncao}];
-        s.committed += g.empYear;
-        s.liquidated += g.liqYear;
-        s.allocation += g.dotac;
-        s.allocation += g.altTo[1];
-    }
-    return sums;
-}
-
-QString ExecutionName(const std::vector<std::string>& key) {
-    if (key.size() == 2 && ZeroOrBlank(key[0]) && ZeroOrBlank(key[1]))
-        return u"sem função e subfunção"_s;
-    QStringList parts;
-    for (const std::string& field : key)
-        parts << KeyText(field);
-    return parts.join(u'/');
-}
-
 namespace {
 
-// The items of one category or pair, as a condition on DESDIS E.
-std::string KeyCondition(FileIndex file, const std::vector<std::string>& key) {
-    if (file == kDesRzda)
+// The items of one category, or of one function and subfunction, as a condition on DESDIS E.
+std::string KeyCondition(const std::vector<std::string>& key) {
+    if (key.size() == 1)
         return "E.CATEC=" + SqlStringText(key[0]);
     return Join({"E.FUNCAO=", SqlStringText(key[0]), " AND E.SUBFUNCAO=", SqlStringText(key[1])});
 }
@@ -212,7 +132,8 @@ struct Reader {
 
 } // namespace
 
-void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection) {
+void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection,
+                       const std::vector<ExecutionExcess>& excesses) {
     Figures& figures = context.figures;
     const Period& period = context.request.bimester.period;
     const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
@@ -227,17 +148,9 @@ void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection) {
             overAllocated.clear();
             overLiquidated.clear();
             const Reader reader{connection, yearStart, end, clause, number, overAllocated, overLiquidated};
-            for (const FileIndex file : {kDesRzda, kDfsRzda}) {
-                if (!context.files[file].Usable())
-                    continue;
-                int shown = 0; // as many as the finding lists
-                for (const auto& [key, sums] : ExecutionByKey(figures, file)) {
-                    if (sums.OverLiquidated() && shown++ < kRowsListed)
-                        rows[{file, key, true}] = reader.OverLiquidated(KeyCondition(file, key));
-                    if (sums.OverAllocation() && shown++ < kRowsListed)
-                        rows[{file, key, false}] = reader.OverAllocation(KeyCondition(file, key));
-                }
-            }
+            for (const ExecutionExcess& excess : excesses)
+                rows[excess] = excess.liquidated ? reader.OverLiquidated(KeyCondition(excess.key))
+                                                 : reader.OverAllocation(KeyCondition(excess.key));
         });
     } catch (const ExportInterrupted&) {
         throw;

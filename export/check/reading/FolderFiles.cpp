@@ -1,7 +1,7 @@
 // The files as they lie in the folder: their layouts, and each line cut into fields and amounts.
 #include "export/base/RecordConventions.h"
 #include "export/base/Windows1252.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/reading/Reading.h"
 
 #include "export/history/RegularFile.h"
 
@@ -249,32 +249,6 @@ private:
 
 } // namespace
 
-const FileLayout& Layout(FileIndex file) {
-    return Card(file).layout;
-}
-
-QString FileName(FileIndex file) {
-    const std::string_view name = Card(file).fileName;
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-QString MonthName(const QDate& date) {
-    return date.isValid() ? lrf::MonthName(date.month()) : QString();
-}
-
-QString AmountName(FileIndex file, std::size_t amount, const Period& period) {
-    const FileLayout& layout = Layout(file);
-    if (amount >= layout.Amounts())
-        return u"valor %1"_s.arg(amount + 1);
-    return QString::fromUtf8(layout.AmountField(amount).name)
-        .replace(u"%1"_s, MonthName(period.month1Start))
-        .replace(u"%2"_s, MonthName(period.month2Start));
-}
-
-QString KeyName(FileIndex file, std::size_t field) {
-    return QString::fromUtf8(Layout(file).fields[field].name);
-}
-
 void ReadFileFrom(QIODevice& device, FileIndex index, const Period& period, FileOnDisk& file,
                   const RunStop* stop) {
     std::size_t keptBytes = 0;
@@ -307,20 +281,6 @@ void ReadFiles(CheckContext& context) {
         FileReader(file, static_cast<FileIndex>(f), request.bimester.period, keptBytes)
             .Read(*opened.file, request.stop);
     }
-}
-
-std::map<std::string, FileKey> SumByKey(const FileOnDisk& file, std::size_t amounts) {
-    std::map<std::string, FileKey> keys;
-    for (const LineOnDisk& line : file.lines) {
-        FileKey& key = keys[line.key];
-        key.cents.resize(amounts);
-        ++key.lines;
-        if (line.cents.empty())
-            ++key.unread;
-        for (std::size_t i = 0; i < line.cents.size(); ++i)
-            key.cents[i] += line.cents[i];
-    }
-    return keys;
 }
 
 } // namespace lrf::check

@@ -1,6 +1,7 @@
 #pragma once
-// What every check reads: the layout of each file, the file as it lies in the folder, and the figures the
-// database gives for it through statements of its own (plain sums, grouped; never the files' statements).
+// What the two rooms of the conferência share: the files it numbers, each as its card describes it, and
+// the plain values the reading room fills (the files as they lie in the folder, the figures the database
+// gives through statements of its own, the kept copies) for the judging room to weigh.
 #include "database/Currency.h"
 #include "export/base/Outcome.h"
 #include "export/base/RecordConventions.h"
@@ -8,19 +9,14 @@
 #include "export/files/OutputFiles.h"
 
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <map>
+#include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
-class QIODevice;
-
 namespace lrf {
 class ItemMovements;
-class TSQLClientDataSet;
 } // namespace lrf
 
 namespace lrf::check {
@@ -39,15 +35,20 @@ enum FileIndex : std::size_t {
     kRecRzda = FileOfCard(lrf::kRecRzda),
 };
 
+// The year's execution, which two files tell: by economic category and by function and subfunction. The
+// one place of the check that says which files they are, and whose named amounts the first's are; the rest
+// asks by what each tells.
+struct ExecutionFiles {
+    FileIndex byCategory, byFunction;
+};
+inline constexpr ExecutionFiles kExecution{kDesRzda, kDfsRzda};
+namespace by_category = lrf::des_rzda;
+
 // The card of `file`.
 inline const FileCard& Card(FileIndex file) {
     return *kOutputFiles[StepOfFile(file)].card;
 }
 const FileLayout& Layout(FileIndex file);
-QString MonthName(const QDate& date); // "março"
-// "realizado em março": what amount `amount` (counted after the key) of `file` is, for the bimester.
-QString AmountName(FileIndex file, std::size_t amount, const Period& period);
-QString KeyName(FileIndex file, std::size_t field); // "função": what key field `field` of `file` is
 
 // A line of a file as the check read it back: its key and its amounts in cents.
 struct LineOnDisk {
@@ -85,7 +86,7 @@ using FileFigures = std::map<std::string, KeyFigures>;
 // One group of expense items of the ticked entities: the columns the files group by, with the sums.
 struct ExpenseGroup {
     std::optional<std::string> catec, funcao, subfuncao;
-    bool extraN = false; // only EXTRA 'N' items form the lines of DES_RZDA and DFS_RZDA
+    bool extraN = false; // only EXTRA 'N' items form the lines of the execution's files
     bool health = false; // FUNCAO = 10
     Currency dotac;
     // Movements in each month of the bimester, and of the year up to the bimester's end.
@@ -94,7 +95,7 @@ struct ExpenseGroup {
     std::array<Currency, 2> alt, altTo; // alterations in each month; and up to each month's end
 };
 
-// The categories and pairs with a line of their own in DES_RZDA and DFS_RZDA: those of EXTRA 'N' items.
+// The categories and pairs with a line of their own in the execution's files: those of EXTRA 'N' items.
 // The one rule of which get a line, for every check that asks.
 class ExecutionLines {
 public:
@@ -116,7 +117,8 @@ struct ExecutionSums {
     bool OverAllocation() const { return committed.Units() > allocation.Units(); }
 };
 
-// One excess W03 tells: of DES_RZDA by category {CATEC}, or of DFS_RZDA by {FUNCAO, SUBFUNCAO}.
+// One excess W03 tells: of the execution by category {CATEC}, or by function and subfunction {FUNCAO,
+// SUBFUNCAO}.
 struct ExecutionExcess {
     FileIndex file;
     std::vector<std::string> key;
@@ -180,6 +182,19 @@ struct FundebGap {
     int earlierMonths = 0;
 };
 
+// The FUNDEB's base revenues and their deductions as read, month by month of the year up to the bimester's
+// end.
+struct FundebMonthSum {
+    Currency amount;
+    int postings = 0;
+};
+using FundebYear = std::array<FundebMonthSum, 12>; // January first
+struct FundebSums {
+    std::set<std::string> deductions; // the deduction codes budgeted or posted, as the files write them
+    std::map<std::pair<std::string, std::string>, FundebYear> sums; // by entity and written code
+    std::map<std::string, std::set<std::string>> stored;            // written code -> stored codes
+};
+
 struct Figures {
     std::array<std::optional<FileFigures>, kFileCount> expected;
     std::array<QString, kFileCount> failure; // why the figures could not be had
@@ -189,7 +204,7 @@ struct Figures {
     std::vector<ExpenseGroup> expense;            // grouped by (CATEC, FUNCAO, SUBFUNCAO, EXTRA)
     bool expenseMovements = false;
     std::vector<QString> uncategorised; // the ticked entities' expense items without a category, as rows
-    // The period's commitments whose category (DES_RZDA) or function and subfunction (DFS_RZDA) has no
+    // The period's commitments whose category or function and subfunction has no
     // line of its own: the first rows, to open in the accounting system, and how many there are.
     struct LeftOut {
         std::vector<CauseRow> rows;
@@ -205,7 +220,9 @@ struct Figures {
     QString itemsFailure; // why they could not be read
     std::vector<FundebMonth> fundebOff;
     std::vector<FundebGap> fundebGaps;
-    QString fundebFailure; // why the FUNDEB's months could not be read
+    FundebSums fundebSums;
+    QString fundebFailure;     // why the FUNDEB's months could not be read
+    bool expenseWhole = false; // the expense read and summed to its end, with its movements: W03 may list
 
     bool recdisRows = false, recorcRows = false, desdisRows = false;
 };
@@ -256,145 +273,16 @@ struct CheckContext {
     std::vector<EarlierBimester> earlier;      // bimesters 1 to the one before the request's
 };
 
-// A line of a bimester already sent that changed since: where, which line, and its amounts then and now.
-QString SentChangeText(const EarlierBimester& earlier, const EarlierFile& file, const SentLineChange& change);
 std::string SentChangeCause(int bimester, FileIndex file, const std::string& key);
-// The causes the figures show, numbered largest first, into context.causes.
-void FindCauses(CheckContext& context);
-// Each cause learns the checks whose findings refer to it; causes no finding refers to are dropped, and
-// the numbers closed up, in the findings too.
-void LinkCauses(std::vector<CheckCause>& causes, std::vector<CheckFinding>& findings);
-// A finding's rows: those of a cause become a reference to it, the others are listed.
-void ListRows(const CheckContext& context, const std::vector<CauseRow>& rows, QStringList& listed,
-              std::vector<int>& causes);
 // The deductions above their revenue in a month of the bimester (W04), with the revenue code.
 struct DeductionExcess {
     std::string code, revenueCode;
     std::size_t month;
     Currency deducted, received;
 };
-std::vector<DeductionExcess> DeductionExcesses(const CheckContext& context);
-// Reads each base revenue of the FUNDEB and its deduction month by month, into fundebOff and fundebGaps.
-void ReadFundeb(CheckContext& context, TCRSQLConnection& connection);
-// The FUNDEB takes 20% of each base revenue: Constituição, ADCT art. 212-A, II (Emenda 108/2020), and
-// Lei 14.113/2020, art. 3º.
-inline constexpr std::int64_t kFundebPercent = 20;
-// What the FUNDEB takes of `revenue`.
-Currency FundebShare(Currency revenue);
-// "1 - PREFEITURA": an entity by its code as the database gives it.
-QString EntityText(const CheckContext& context, const std::string& entity);
-// "23,90%": `part` of `whole`, to the hundredth of a percent; empty when there is no such share.
-QString PercentText(Currency part, Currency whole);
-// Reads the ticked entities' items without a category or function into itemsWithoutCode.
-void ReadItemsWithoutCode(CheckContext& context, TCRSQLConnection& connection);
 bool ZeroOrBlank(const std::optional<std::string>& code); // no function: "", "00", "000"
 // An item in the budget ("N"), as Firebird compares a CHAR: trailing blanks do not count.
 bool IsExtraN(const std::optional<std::string>& extra);
-
-// What one check gives: its findings, and lines that tell what it left aside without being findings.
-struct CheckOutput {
-    std::vector<CheckFinding> findings;
-    QStringList notes;
-    QStringList remarks; // what the check compared with: told under it, the check done all the same
-    void push_back(CheckFinding finding) { findings.push_back(std::move(finding)); }
-};
-
-using CheckFunction = void (*)(const CheckContext&, CheckOutput&);
-
-// The files a check compares, as sets of bits (1 << FileIndex): each set is compared only when all of
-// its files were read. kEachFile: every wanted file on its own.
-using FileSets = std::array<unsigned, 4>;
-constexpr unsigned kEachFile = ~0u;
-
-struct CheckDefinition {
-    std::string_view id;
-    CheckKind kind;
-    const char* text; // Portuguese, UTF-8
-    CheckFunction run;
-    FileSets needs;            // empty: the check needs no file read (it tells the missing ones itself)
-    bool fromDatabase = false; // compares the database's figures only: its files need be asked for, not read
-    bool figures = false; // uses the database's figures of its files: not compared where they were not had
-};
-
-std::span<const CheckDefinition> CheckTable();
-
-// Reading the folder and the database.
-void ReadFiles(CheckContext& context);
-// A file's bytes from `device`, read and bounded as a file of the folder is.
-void ReadFileFrom(QIODevice& device, FileIndex index, const Period& period, FileOnDisk& file,
-                  const RunStop* stop);
-// A file as a run of one period would write it now, or why it could not.
-struct DerivedFile {
-    QByteArray bytes;
-    QString failure;
-};
-// The file of each of `periods` as a run of it would write it now, from one reading of its lines for them
-// all and the movements `movements` reads once for every file. A failure of those readings throws; one
-// while a period's lines are written fails that period alone, as its own run would.
-std::vector<DerivedFile> DeriveFiles(const FileCard& card, std::span<const Period> periods,
-                                     const EntityClause& entities, TCRSQLConnection& connection,
-                                     ItemMovements& movements, const RegionalSettings& regional,
-                                     const RunStop* stop);
-// The earlier bimesters: their kept copies, and the same files derived from the database today.
-void ReadEarlier(CheckContext& context, TCRSQLConnection& connection);
-// Each earlier file's lines that changed since it was sent, with the postings behind their amounts.
-void ReadSentChanges(CheckContext& context, TCRSQLConnection& connection);
-// "1º bimestre"
-QString BimesterName(int bimester);
 // The files of the initial budget: what their amounts hold does not move with the months.
 bool InitialBudget(FileIndex file);
-void ReadFigures(CheckContext& context, TCRSQLConnection& connection);
-// Runs one of the check's statements and hands each row to `row`.
-void EachRow(TCRSQLConnection& connection, const std::string& sql,
-             const std::function<void(const TSQLClientDataSet&)>& row);
-// Runs `select` (a SELECT FIRST n and its columns) with `rest` (FROM ... ORDER BY) and returns how many rows
-// the statement has without FIRST: the window's count is taken before FIRST, so one pass gives both.
-int EachFirstRow(TCRSQLConnection& connection, const std::string& select, const std::string& rest,
-                 const std::function<void(const TSQLClientDataSet&)>& row);
-
-// The fichas `items` asked for a few hundred at a time: the engine takes at most 1,500 values in one IN
-// list. `ask` gets each list, joined by commas.
-void EachItemList(const std::vector<std::string>& items,
-                  const std::function<void(const std::string& in)>& ask);
-// How the report numbers a commitment: by the number the accounting shows (NUMEMP) where the installation
-// keeps one, else by its internal key (PKEMP), said as such.
-struct CommitmentNumber {
-    std::string_view column; // of DESPES: "NUMEMP" or "PKEMP"
-    // The number a statement gave as NUMERO, " (número interno)" after the internal one.
-    QString Text(const TSQLClientDataSet& row) const;
-};
-// Runs `read` with the commitments' own numbers and, when the database refuses that (an installation
-// without them), once more from the start with the internal ones; a refusal once the stop is requested is
-// the stop. Any other failure, and a refusal of the second, propagates.
-void ReadCommitments(const RunStop* stop, const std::function<void(const CommitmentNumber&)>& read);
-
-// W03: the sums of each category (kDesRzda) or pair (kDfsRzda) from the ticked entities' groups, and
-// the key as the report names it ("3.3.90.39", "04/122").
-std::map<std::vector<std::string>, ExecutionSums> ExecutionByKey(const Figures& figures, FileIndex file);
-QString ExecutionName(const std::vector<std::string>& key);
-// Reads the rows behind each excess the sums show, for the files read whole, into executionRows.
-void ReadExecutionRows(CheckContext& context, TCRSQLConnection& connection);
-
-// Shared by checks and report.
-// How many rows a finding lists before it counts the rest ("... e mais N").
-inline constexpr int kRowsListed = 30;
-// The line that counts what a list left out: "... e mais 3", "... e mais 3 empenho(s)".
-QString MoreRows(qint64 more, const QString& what = {});
-// A failure's reason on one report line: Firebird's messages span several.
-QString ReasonLine(const std::exception& error);
-// Why a reading that the report goes on without failed, on one line. Once the stop is requested, whatever
-// failed is the stop: it throws ExportInterrupted.
-QString ReadingFailure(const std::exception& error, const RunStop* stop);
-
-QString FileName(FileIndex file);
-// How the report names the items without an economic category (explained once under "Detalhes").
-inline const QString kNoCategory = QStringLiteral("(sem categoria)");
-// A commitment's number where the installation has none of its own: the accounting's internal one.
-inline const QString kInternalNumber = QStringLiteral(" (número interno)");
-QString DayText(const QDate& date);    // "01/03/2024", or "sem data"
-QString KeyText(std::string_view key); // Windows-1252 bytes for display, control bytes escaped
-QString CentsDisplay(std::int64_t cents);
-CheckFinding Finding(FileIndex file, QString text, QStringList rows = {});
-CheckFinding Finding(QString text, QStringList rows = {});
-
 } // namespace lrf::check

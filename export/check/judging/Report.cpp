@@ -1,7 +1,7 @@
 // The report an accountant reads before sending the files: its verdict, counts and text, and the small
 // texts every check shares (money, days, codes).
 #include "export/base/Windows1252.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/judging/Judging.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,45 +11,6 @@ namespace lrf {
 using namespace Qt::StringLiterals;
 
 namespace check {
-
-// A file's bytes as the report shows them: control bytes (NUL, ESC...) escaped, never copied raw, and a
-// long text cut short, so that no file can disturb the terminal or swell the report.
-QString KeyText(std::string_view key) {
-    constexpr qsizetype kShown = 60;
-    const QString text = FromWindows1252(key.substr(0, 2 * kShown));
-    QString shown;
-    for (const QChar c : text) {
-        if (shown.size() >= kShown)
-            return shown + u"... (%1 bytes)"_s.arg(key.size());
-        if (c.category() == QChar::Other_Control)
-            shown += u"\\x"_s + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
-        else
-            shown += c;
-    }
-    return shown;
-}
-
-QString CentsDisplay(std::int64_t cents) {
-    const std::uint64_t magnitude = Magnitude(cents);
-    QString whole = QString::number(magnitude / 100);
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, u'.');
-    return (cents < 0 ? u"-"_s : QString()) + whole + u',' +
-           QString::number(magnitude % 100).rightJustified(2, u'0');
-}
-
-// Rounded to the cent, with the thousands marked: the report is read, not loaded.
-QString MoneyDisplay(Currency value) {
-    return CentsDisplay(RoundedCents(value));
-}
-
-QString MoreRows(qint64 more, const QString& what) {
-    return what.isEmpty() ? u"... e mais %1"_s.arg(more) : u"... e mais %1 %2"_s.arg(more).arg(what);
-}
-
-QString DayText(const QDate& date) {
-    return date.isValid() ? date.toString(u"dd/MM/yyyy"_s) : u"sem data"_s;
-}
 
 CheckFinding Finding(FileIndex file, QString text, QStringList rows) {
     return {{}, CheckKind::Error, FileName(file), std::move(text), std::move(rows), {}};
@@ -262,8 +223,9 @@ QString CheckReport::Text() const {
     if (std::ranges::any_of(findings, [](const CheckFinding& f) {
             return f.rows.join(u'\n').contains(check::kNoCategory) || f.text.contains(check::kNoCategory);
         }))
-        out << check::kNoCategory +
-                   u": fichas sem categoria econômica; em DES_RZDA.TXT elas dão uma só linha, de código "
+        out << check::kNoCategory + u": fichas sem categoria econômica; em "_s +
+                   check::FileName(check::kExecution.byCategory) +
+                   u" elas dão uma só linha, de código "
                    u"vazio e com todos os valores zerados: o empenhado e o liquidado nelas não chegam ao TCE"_s;
     bool sentHeading = false;
     for (const CheckSummary& check : checks) {

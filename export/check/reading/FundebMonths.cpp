@@ -4,7 +4,7 @@
 #include "database/Connection.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/reading/Reading.h"
 #include "export/files/ItemMovements.h"
 #include "settings/Join.h"
 
@@ -16,83 +16,26 @@ namespace lrf::check {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Half a cent in ten-thousandths.
-constexpr std::int64_t kHalfCent = 50;
-
-struct MonthSum {
-    Currency amount;
-    int postings = 0;
-};
-using Months = std::array<MonthSum, 12>; // January first
-
-// The deduction's distance from the FUNDEB's share of the revenue, five times over (20% without a
-// fraction of a unit), against what rounding may leave.
-//
-// A deduction is posted with cents, each as 20% of one or more revenue postings rounded to the cent: each
-// posting rounds at most half a cent, so a month's deduction stays within half a cent per posting of
-// the more numerous side (revenue or deduction) of 20% of its revenue. Beyond that, it was not posted as
-// 20% of that month's revenue.
-bool OffShare(Currency revenue, Currency deducted, int postings) {
-    constexpr std::int64_t kTimes = 100 / kFundebPercent;
-    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max() / (2 * kTimes);
-    const std::int64_t r = revenue.Units();
-    const std::int64_t d = deducted.Units();
-    if (r > kLargest || r < -kLargest || d > kLargest || d < -kLargest)
-        return true; // beyond any month a municipality posts: told, not judged
-    const std::int64_t distance = d * kTimes - r;
-    const std::int64_t bound = kHalfCent * kTimes * std::max(postings, 1);
-    return distance > bound || distance < -bound;
-}
-
-} // namespace
-
-Currency FundebShare(Currency revenue) {
-    return Currency::FromUnits(revenue.Units() / (100 / kFundebPercent));
-}
-
-QString PercentText(Currency part, Currency whole) {
-    const std::int64_t p = part.Units();
-    const std::int64_t w = whole.Units();
-    constexpr std::int64_t kBasisPoints = 10000;
-    if (w <= 0 || p > std::numeric_limits<std::int64_t>::max() / kBasisPoints ||
-        p < -std::numeric_limits<std::int64_t>::max() / kBasisPoints)
-        return {};
-    const std::int64_t scaled = p * kBasisPoints;
-    std::int64_t hundredths = scaled / w;
-    const std::int64_t rest = scaled % w; // of the sign of `scaled`
-    if (rest > 0 && rest >= w - rest)
-        ++hundredths;
-    else if (rest < 0 && -rest >= w + rest)
-        --hundredths;
-    return CentsDisplay(hundredths) + u'%';
-}
-
-std::string FundebCause(const std::string& entity, const std::string& code, std::size_t month) {
-    return "fundeb:" + entity + ":" + code + ":" + std::to_string(month);
-}
-
-void ReadFundeb(CheckContext& context, TCRSQLConnection& connection) {
+bool ReadFundebSums(CheckContext& context, TCRSQLConnection& connection) {
     Figures& figures = context.figures;
     const Period& period = context.request.bimester.period;
-    const PeriodTexts texts(period);
     const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
     const std::array<int, 2> monthOf{period.month1Start.month(), period.month2Start.month()};
     try {
+        FundebSums read;
+        std::set<std::string>& deductionsRead = read.deductions;
         // Deduction codes budgeted for the ticked entities, as written in the files.
-        std::set<std::string> deductions;
         for (const char* table : {"RECORC", "RECDIS"})
             EachRow(connection,
                     Join({"SELECT DISTINCT E.CODRE FROM ", table,
                           " E WHERE E.CODRE STARTING WITH '97' AND E.TOTOR<>0", clause}),
                     [&](const TSQLClientDataSet& row) {
-                        deductions.insert(RevenueCodeText(row.FieldByName("CODRE").AsString()));
+                        deductionsRead.insert(RevenueCodeText(row.FieldByName("CODRE").AsString()));
                     });
         // Every revenue and deduction posting of the year up to the bimester's end, per entity, code and
         // month.
-        std::map<std::pair<std::string, std::string>, Months> sums;
-        std::map<std::string, std::set<std::string>> stored; // written code -> stored codes
+        auto& sums = read.sums;
+        auto& stored = read.stored;
         // Each revenue and deduction item adds the year's postings the conferência read once.
         const ItemMovements::ByItem& postings = context.movements.Table(movement::kReceipts);
         EachRow(connection,
@@ -111,63 +54,35 @@ void ReadFundeb(CheckContext& context, TCRSQLConnection& connection) {
                         return;
                     const std::string code = row.FieldByName("CODRE").AsString();
                     const std::string written = RevenueCodeText(code);
-                    Months& months = sums[{row.FieldByName("EMPRESA").AsString(), written}];
+                    FundebYear& months = sums[{row.FieldByName("EMPRESA").AsString(), written}];
                     for (std::size_t m = 1; m <= static_cast<std::size_t>(monthOf[1]); ++m) {
                         months[m - 1].amount += item.amounts[m];
                         months[m - 1].postings += static_cast<int>(item.postings[m]);
                     }
                     stored[written].insert(code);
                     if (code.starts_with("97"))
-                        deductions.insert(written);
+                        deductionsRead.insert(written);
                 });
         if (context.request.stop != nullptr && context.request.stop->Requested())
             throw ExportInterrupted();
-        // W04 tells a deduction above its revenue; it is that to mend, not the share.
-        std::set<std::pair<std::string, std::size_t>> aboveRevenue;
-        for (const DeductionExcess& d : DeductionExcesses(context))
-            aboveRevenue.insert({d.code, d.month});
-        std::set<std::string> entities;
-        for (const auto& [key, months] : sums)
-            entities.insert(key.first);
-        const Months none{};
-        const auto find = [&](const std::string& entity, const std::string& code) -> const Months& {
-            const auto it = sums.find({entity, code});
-            return it == sums.end() ? none : it->second;
-        };
-        for (const std::string& entity : entities)
-            for (const std::string& deduction : deductions) {
-                const std::string revenueCode = "1" + deduction.substr(1);
-                const Months& revenue = find(entity, revenueCode);
-                const Months& deducted = find(entity, deduction);
-                for (std::size_t m = 0; m < 2; ++m) {
-                    const auto at = static_cast<std::size_t>(monthOf[m] - 1);
-                    const MonthSum& r = revenue[at];
-                    const MonthSum& d = deducted[at];
-                    if (r.postings == 0 && d.postings == 0) {
-                        FundebGap gap{entity, revenueCode, m, {}, 0};
-                        for (std::size_t earlier = 0; earlier < at; ++earlier)
-                            if (revenue[earlier].postings > 0) {
-                                gap.earlier += revenue[earlier].amount;
-                                ++gap.earlierMonths;
-                            }
-                        if (gap.earlierMonths > 0)
-                            figures.fundebGaps.push_back(gap);
-                        continue;
-                    }
-                    if (aboveRevenue.contains({deduction, m}))
-                        continue;
-                    if (OffShare(r.amount, -d.amount, std::max(r.postings, d.postings)))
-                        figures.fundebOff.push_back({entity,
-                                                     revenueCode,
-                                                     deduction,
-                                                     m,
-                                                     r.amount,
-                                                     -d.amount,
-                                                     r.postings,
-                                                     d.postings,
-                                                     {}});
-                }
-            }
+        figures.fundebSums = std::move(read);
+        return true;
+    } catch (const ExportInterrupted&) {
+        throw;
+    } catch (const std::exception& error) {
+        figures.fundebFailure = ReadingFailure(error, context.request.stop);
+        return false;
+    }
+}
+
+void ReadFundebPostings(CheckContext& context, TCRSQLConnection& connection) {
+    Figures& figures = context.figures;
+    const Period& period = context.request.bimester.period;
+    const PeriodTexts texts(period);
+    const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
+    const std::array<int, 2> monthOf{period.month1Start.month(), period.month2Start.month()};
+    const auto& stored = figures.fundebSums.stored;
+    try {
         if (figures.fundebOff.empty())
             return;
         // The postings of each month off its share, on both codes, to open in the accounting system.

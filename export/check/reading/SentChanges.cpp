@@ -1,4 +1,4 @@
-// What changed in a bimester already sent, line by line, and what lies behind each changed amount today:
+// What lies behind each changed amount of a bimester already sent, today:
 // the commitments, liquidations, revenue postings and alterations of that month on the line's fichas.
 // The accountant opens them to see which entry moved the figures the court holds.
 #include "database/ClientDataSet.h"
@@ -6,7 +6,7 @@
 #include "database/DatabaseError.h"
 #include "export/base/EntityFilter.h"
 #include "export/base/RecordConventions.h"
-#include "export/check/FileCheckContext.h"
+#include "export/check/reading/Reading.h"
 #include "export/files/HealthStatementLines.h"
 #include "settings/AsciiText.h"
 #include "settings/Join.h"
@@ -19,10 +19,6 @@
 namespace lrf::check {
 
 using namespace Qt::StringLiterals;
-
-bool InitialBudget(FileIndex file) {
-    return file == kDedOrcd || file == kDesOrcd || file == kDfsOrcd || file == kDsoOrcd || file == kRecOrcd;
-}
 
 namespace {
 
@@ -68,7 +64,7 @@ std::string ItemKeysSql(FileIndex file, const std::string& entityClause) {
     case kRecRzda:
     case kDedRzda:
         return Join({"SELECT E.FICHA, E.CODRE AS K1 FROM RECDIS E WHERE E.CODRE IS NOT NULL", entityClause});
-    case kDesRzda:
+    case kExecution.byCategory:
         return Join({"SELECT E.FICHA, E.CATEC AS K1 FROM DESDIS E WHERE E.CATEC IS NOT NULL", entityClause});
     case kDfsRzda:
         return Join({"SELECT E.FICHA, E.FUNCAO AS K1, E.SUBFUNCAO AS K2 FROM DESDIS E WHERE E.FUNCAO IS NOT "
@@ -215,7 +211,7 @@ public:
         for (EarlierBimester& earlier : context_.earlier)
             for (EarlierFile& file : earlier.files)
                 if (file.keptFault.isEmpty() && file.todayFailure.isEmpty())
-                    Compare(earlier, file);
+                    Want(earlier, file);
         if (wanted_.empty())
             return;
         try {
@@ -238,23 +234,9 @@ private:
             throw ExportInterrupted();
     }
 
-    void Compare(const EarlierBimester& earlier, EarlierFile& file) {
+    // What each changed amount asks for, from the changes judged between the copy and today.
+    void Want(const EarlierBimester& earlier, EarlierFile& file) {
         const std::size_t amounts = Layout(file.file).Amounts();
-        std::map<std::string, FileKey> sent = SumByKey(file.kept, amounts);
-        std::map<std::string, FileKey> today = SumByKey(file.today, amounts);
-        for (auto& [key, line] : sent) {
-            const auto now = today.find(key);
-            if (now != today.end() && now->second.cents == line.cents)
-                continue;
-            SentLineChange& change = file.changes.emplace_back();
-            change.key = key;
-            change.sent = line;
-            if (now != today.end())
-                change.today = now->second;
-        }
-        for (auto& [key, line] : today)
-            if (!sent.contains(key))
-                file.changes.push_back({key, std::nullopt, line, {}});
         if (!Card(file.file).HasSums())
             return;
         const PeriodTexts dates(earlier.period);
