@@ -314,8 +314,8 @@ TEST_P(EarlierBimesters, DerivedTogetherAsEachRunWritesThem) {
             check::DeriveFiles(*step.card, periods, entities, connection, movements, {}, nullptr);
         ASSERT_EQ(derived.size(), periods.size());
         for (std::size_t p = 0; p < periods.size(); ++p) {
-            EXPECT_EQ(derived[p].failure.toStdString(), "");
-            EXPECT_EQ(derived[p].bytes.toStdString(),
+            ASSERT_TRUE(derived[p].Ok()) << derived[p].Failure().toStdString();
+            EXPECT_EQ(derived[p].Value().toStdString(),
                       test::FileOfPeriod(connection, *step.card, periods[p], entities))
                 << step.FileName() << ", bimester " << c.bimesters[p];
         }

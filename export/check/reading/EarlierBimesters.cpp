@@ -78,18 +78,20 @@ std::vector<DerivedFile> DeriveFiles(const FileCard& card, std::span<const Perio
     std::vector<DerivedFile> derived(periods.size());
     for (std::size_t p = 0; p < periods.size(); ++p) {
         TSQLClientDataSet& records = *lines[linesOf[p]];
+        QByteArray bytes;
         try {
             for (records.First(); !records.Eof(); records.Next()) {
                 if (stop != nullptr && stop->Requested())
                     throw ExportInterrupted();
                 const lrf::FileLine line = WriteLine(card.layout, records, regional, sums[p]);
-                derived[p].bytes.append(line.Bytes().data(), static_cast<qsizetype>(line.Bytes().size()));
-                derived[p].bytes.append("\r\n");
+                bytes.append(line.Bytes().data(), static_cast<qsizetype>(line.Bytes().size()));
+                bytes.append("\r\n");
             }
+            derived[p] = std::move(bytes);
         } catch (const ExportInterrupted&) {
             throw;
         } catch (const std::exception& error) {
-            derived[p] = {QByteArray(), ReasonLine(error)};
+            derived[p] = DerivedFile::Failed(ReasonLine(error));
         }
     }
     return derived;
@@ -148,14 +150,14 @@ void ReadEarlier(CheckContext& context, TCRSQLConnection& connection) {
         } catch (const std::exception& error) {
             if (request.stop != nullptr && request.stop->Requested())
                 throw ExportInterrupted();
-            derived.assign(files.size(), {QByteArray(), ReasonLine(error)});
+            derived.assign(files.size(), DerivedFile::Failed(ReasonLine(error)));
         }
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (!derived[i].failure.isEmpty()) {
-                files[i]->todayFailure = derived[i].failure;
+            if (!derived[i].Ok()) {
+                files[i]->todayFailure = derived[i].Failure();
                 continue;
             }
-            QBuffer buffer(&derived[i].bytes);
+            QBuffer buffer(&derived[i].Value());
             buffer.open(QIODevice::ReadOnly);
             ReadFileFrom(buffer, index, periods[i], files[i]->today, request.stop);
         }

@@ -22,10 +22,7 @@ void ReadFiles(CheckContext& context);
 void ReadFileFrom(QIODevice& device, FileIndex index, const Period& period, FileOnDisk& file,
                   const RunStop* stop);
 // A file as a run of one period would write it now, or why it could not.
-struct DerivedFile {
-    QByteArray bytes;
-    QString failure;
-};
+using DerivedFile = Outcome<QByteArray>;
 // The file of each of `periods` as a run of it would write it now, from one reading of its lines for them
 // all and the movements `movements` reads once for every file. A failure of those readings throws; one
 // while a period's lines are written fails that period alone, as its own run would.
