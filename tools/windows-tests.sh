@@ -284,7 +284,8 @@ windows_server_export_test() {
       "$LRF_TEST_SERVER_HOST" "$sample"; } >"$target/Korv.ini"
   # The conferência from its verdict on: the header names this machine's paths and the hour.
   verdict() { tr -d '\r' <"$1" | sed -n '/^Conferido em:/,$p' | tail -n +2; }
-  # The notice that opens a run whose files do not carry the decimal comma.
+  # The notice that opens a run whose files do not carry the decimal comma, on its standard error (kept
+  # apart: Wine and Linux interleave the two streams differently in one file).
   notice() { tr -d '\r' <"$1" | grep -F 'o separador decimal das configurações regionais' || true; }
   for name in todas uma historico ponto; do
     symbol=,
@@ -311,25 +312,26 @@ windows_server_export_test() {
     esac
     linux_code=0
     XDG_DATA_HOME=$ref/data "${linux_locale[@]}" "$BUILD/bin/lrf-export" --ini "$ref/Korv.ini" "${arguments[@]}" \
-      --saida "$ref/$name" --conferencia >"$ref/$name.log" 2>&1 || linux_code=$?
+      --saida "$ref/$name" --conferencia >"$ref/$name.log" 2>"$ref/$name.err" || linux_code=$?
     windows_code=0
     [ "$symbol" = , ] ||
       windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d "$symbol" /f >/dev/null
     (cd "$target" && windows_wine 300 ./lrf-export.exe "${arguments[@]}" "--saida=C:\\saida-$name" \
-       --conferencia "--relatorio=C:\\conferencia-$name.pdf") >"$ref/$name-windows.log" 2>&1 || windows_code=$?
+       --conferencia "--relatorio=C:\\conferencia-$name.pdf") >"$ref/$name-windows.log" 2>"$ref/$name-windows.err" ||
+      windows_code=$?
     [ "$symbol" = , ] ||
       windows_wine 60 reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
-    if [ "$symbol" != , ] && [ -z "$(notice "$ref/$name.log")" ]; then
+    if [ "$symbol" != , ] && [ -z "$(notice "$ref/$name.err")" ]; then
       echo "The Linux build gave no notice of the decimal symbol \"$symbol\" ($name)" >&2
       return 1
     fi
-    if ! diff <(notice "$ref/$name.log") <(notice "$ref/$name-windows.log") >&2; then
+    if ! diff <(notice "$ref/$name.err") <(notice "$ref/$name-windows.err") >&2; then
       echo "Installed lrf-export ($name): the notice of the decimal symbol differs from the Linux build's (above)" >&2
       return 1
     fi
     if [ "$windows_code" -ne "$linux_code" ]; then
       echo "Installed lrf-export ($name): exit code $windows_code, on Linux $linux_code" >&2
-      cat "$ref/$name-windows.log" >&2
+      cat "$ref/$name-windows.log" "$ref/$name-windows.err" >&2
       return 1
     fi
     [ "$(find "$ref/$name" -name '*.TXT' | wc -l)" -eq 10 ] ||
