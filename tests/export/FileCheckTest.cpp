@@ -402,17 +402,8 @@ INSTANTIATE_TEST_SUITE_P(
             nullptr,
             {"W01"},
             "DFS_RZDA.TXT",
-            "        categoria 3.3.90.39, função 04/999: empenhado no bimestre 30,00, só em DES_RZDA.TXT"},
-        // The same commitment in the execution by category and not in the one by function: the month's two
-        // figures and their difference, each file by its name.
-        CheckCase{"W01CommittedDifference",
-                  {"INSERT INTO DESDIS VALUES (9, '3.3.90.39', 0, '04', '999', 'S', 1)",
-                   "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')",
-                   "INSERT INTO DESALD VALUES (9, 30, '2024-01-10')"},
-                  nullptr,
-                  {"W01"},
-                  "DFS_RZDA.TXT",
-                  "        empenhado em março: DES_RZDA.TXT 130,00, DFS_RZDA.TXT 100,00, diferença 30,00"},
+            "        categoria 3.3.90.39, função 04/999: empenhado no bimestre 30,00, só em DES_RZDA.TXT",
+            "        empenhado em março: DES_RZDA.TXT 130,00, DFS_RZDA.TXT 100,00, diferença 30,00"},
         // An extra-budget item (a withholding) of its own category and pair: its commitment rightly reaches
         // no file, and nothing is to be mended.
         CheckCase{"W02ExtraBudget",
@@ -438,18 +429,6 @@ INSTANTIATE_TEST_SUITE_P(
             "    DES_RZDA.TXT: empenhos do bimestre que não chegam ao arquivo: 30,00 (veja O que corrigir: "
             "1)\n"
             "        (sem categoria): 30,00"},
-        // The same item: under "Detalhes", what "(sem categoria)" stands for and why its amounts do not
-        // reach the TCE.
-        CheckCase{
-            "W02NoCategoryExplained",
-            {"INSERT INTO DESDIS VALUES (9, NULL, 0, '04', '122', 'N', 1)",
-             "INSERT INTO DESPES VALUES (9, 9, 30, '2024-03-10')"},
-            nullptr,
-            {"W01", "W02", "W09"},
-            "DFS_RZDA.TXT",
-            "(sem categoria): fichas sem categoria econômica; em DES_RZDA.TXT elas dão uma só linha, de "
-            "código vazio e com todos os valores zerados: o empenhado e o liquidado nelas não chegam ao "
-            "TCE"},
         // The same item where the installation keeps the flag as a wider CHAR, read back padded with
         // blanks: Firebird compares 'N  ' equal to 'N', and so must the cause.
         CheckCase{
@@ -462,7 +441,10 @@ INSTANTIATE_TEST_SUITE_P(
             "DFS_RZDA.TXT",
             "  1. 1 - PREFEITURA: ficha 9 sem categoria econômica: dotação atualizada 0,00, empenhado no "
             "bimestre 30,00 em 1 empenho(s). Explica W01, W02, W09. Onde corrigir: no cadastro da ficha "
-            "de despesa, informe a categoria econômica."},
+            "de despesa, informe a categoria econômica.",
+            "(sem categoria): fichas sem categoria econômica; em DES_RZDA.TXT elas dão uma só linha, de "
+            "código vazio e com todos os valores zerados: o empenhado e o liquidado nelas não chegam ao "
+            "TCE"},
         // More commitments than a cause lists: the first thirty by date and key, then how many more.
         CheckCase{"W02ManyCommitments",
                   ManyLeftOut(),
