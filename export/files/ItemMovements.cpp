@@ -57,6 +57,20 @@ std::string MonthSql(const movement::Table& t, const QDate& month) {
 
 } // namespace
 
+Currency ItemMovements::Item::Between(std::size_t from, std::size_t to) const {
+    Currency total;
+    for (std::size_t m = from; m <= to && m < amounts.size(); ++m)
+        total += amounts[m];
+    return total;
+}
+
+const ItemMovements::Item* ItemMovements::Find(const ByItem& table, const TField& ficha) {
+    if (ficha.IsNull())
+        return nullptr;
+    const auto found = table.find(Trimmed(ficha.AsString()));
+    return found == table.end() ? nullptr : &found->second;
+}
+
 std::vector<std::string> ItemMovements::Statements(const movement::Table& table, const QDate& first,
                                                    const QDate& last) {
     if (ReadFromStart(table))
@@ -145,24 +159,20 @@ std::vector<LineSums> ItemMovements::SumsOf(const FileCard& card, std::span<cons
     for (items.First(); !items.Eof(); items.Next()) {
         if (!keys.KeyOf(items, key))
             continue; // a NULL key groups apart, and no line looks it up
-        const std::string item = Trimmed(items.FieldByName("ITEM_FICHA").AsString());
+        const TField item = items.FieldByName("ITEM_FICHA");
         for (std::size_t s = 0; s < card.sums.movements.size(); ++s) {
             const MovementSum& sum = card.sums.movements[s];
-            const auto found = tables[s]->find(item);
-            if (found == tables[s]->end())
+            const Item* moved = Find(*tables[s], item);
+            if (moved == nullptr)
                 continue;
-            const Months& months = found->second.amounts;
-            const auto upTo = [&](int month) {
-                Currency total;
-                for (int m = 0; m <= month; ++m)
-                    total += months[static_cast<std::size_t>(m)];
-                return total;
+            const auto month = [&](int m, bool upTo) {
+                const auto at = static_cast<std::size_t>(m);
+                return upTo ? moved->Between(0, at) : moved->amounts[at];
             };
             for (std::size_t p = 0; p < periods.size(); ++p) {
                 const int m1 = periods[p].month1Start.month(), m2 = periods[p].month2Start.month();
                 const bool toEnd = sum.span == movement::Span::UpToMonthEnd;
-                const Currency amounts[] = {toEnd ? upTo(m1) : months[static_cast<std::size_t>(m1)],
-                                            toEnd ? upTo(m2) : months[static_cast<std::size_t>(m2)]};
+                const Currency amounts[] = {month(m1, toEnd), month(m2, toEnd)};
                 const std::string_view names[] = {sum.month1, sum.month2};
                 sums[p].Add(key, names, amounts);
             }

@@ -18,6 +18,7 @@ namespace lrf {
 
 class EntityClause;
 class TCRSQLConnection;
+class TField;
 
 class ItemMovements {
 public:
@@ -27,8 +28,14 @@ public:
     struct Item {
         Months amounts;
         std::array<std::int64_t, 13> postings{}; // how many movements each month has, whatever they add up to
+        // What months `from` to `to`, both included, add up to.
+        Currency Between(std::size_t from, std::size_t to) const;
     };
     using ByItem = std::unordered_map<std::string, Item>;
+
+    // The item of `table` whose FICHA is the field `ficha`, compared as Firebird compares a CHAR (trailing
+    // blanks do not count); nullptr for a NULL and for an item without movements.
+    static const Item* Find(const ByItem& table, const TField& ficha);
 
     // The movements from the first month of `periods` to the end of their last, all of one year; nothing
     // is read before it is asked for, and then in the caller's transaction.

@@ -29,10 +29,6 @@ using namespace Qt::StringLiterals;
 
 constexpr std::string_view kHealth = "CASE WHEN E.FUNCAO=10 THEN 1 ELSE 0 END";
 
-struct Dates {
-    std::string yearStart, m1s, m1e, m2s, m2e;
-};
-
 // The ticked entities' revenue items: code and budget.
 std::string RevenueItemsSql(const std::string& clause) {
     return Join({"SELECT D.FICHA, D.CODRE, SUM(D.TOTOR) AS TOTOR, COUNT(*) AS LINHAS FROM RECDIS D ",
@@ -131,26 +127,9 @@ std::array<std::size_t, 2> MonthsOf(const Period& period) {
             static_cast<std::size_t>(period.month2Start.month())};
 }
 
-// An item's movements in the year's reading; nullptr when it has none.
-const ItemMovements::Item* Moved(const ItemMovements::ByItem* table, const std::string& item) {
-    if (table == nullptr)
-        return nullptr;
-    const auto found = table->find(item);
-    return found == table->end() ? nullptr : &found->second;
-}
-
-// What an item's movements add up to from month `from` to month `to`, both included.
-Currency Between(const ItemMovements::Item& item, std::size_t from, std::size_t to) {
-    Currency total;
-    for (std::size_t m = from; m <= to; ++m)
-        total += item.amounts[m];
-    return total;
-}
-
-std::string TrimmedItem(const TSQLClientDataSet& row) {
-    std::string item = row.FieldByName("FICHA").AsString();
-    item.erase(item.find_last_not_of(' ') + 1);
-    return item;
+// An item's movements in the year's reading; nullptr when the table was not read or has none of it.
+const ItemMovements::Item* Moved(const ItemMovements::ByItem* table, const TSQLClientDataSet& row) {
+    return table == nullptr ? nullptr : ItemMovements::Find(*table, row.FieldByName("FICHA"));
 }
 
 void ReadRevenue(CheckContext& context, TCRSQLConnection& connection) {
@@ -165,7 +144,6 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection) {
     }
     std::map<std::string, StoredCode> codes;
     EachRow(connection, RevenueItemsSql(clause), [&](const TSQLClientDataSet& row) {
-        const std::string item = TrimmedItem(row);
         StoredCode& code = codes[row.FieldByName("CODRE").AsString()];
         code.budget += row.FieldByName("TOTOR").AsCurrency();
         const auto rows = static_cast<int>(row.FieldByName("LINHAS").AsInteger());
@@ -173,14 +151,14 @@ void ReadRevenue(CheckContext& context, TCRSQLConnection& connection) {
         figures.recdisRows = true;
         // An item's postings count once for each of its rows, as a join on the item counts them.
         for (int i = 0; i < rows; ++i) {
-            if (const auto* moved = Moved(postings, item)) {
+            if (const auto* moved = Moved(postings, row)) {
                 for (std::size_t m = 0; m < 2; ++m)
                     code.month[m] += moved->amounts[months[m]];
                 code.posted = code.posted || moved->postings[months[0]] > 0 || moved->postings[months[1]] > 0;
             }
-            if (const auto* moved = Moved(alterations, item)) {
+            if (const auto* moved = Moved(alterations, row)) {
                 for (std::size_t m = 0; m < 2; ++m)
-                    code.to[m] += Between(*moved, 0, months[m]);
+                    code.to[m] += moved->Between(0, months[m]);
             }
         }
     });
@@ -243,7 +221,7 @@ void Keep(Figures& figures, const std::map<GroupKey, ExpenseGroup>& groups) {
 // Each commitment of the period whose category or pair reaches no file, by its number where the
 // database has one (NUMEMP), else by its key (PKEMP). Only the items left out are asked for, a few
 // hundred at a time, and only the first rows of each ask are fetched: the driver holds a whole result.
-void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection, const Dates& dates,
+void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection, const PeriodTexts& dates,
                             const std::string& clause) {
     Figures& figures = context.figures;
     const ExecutionLines lines(figures.expense);
@@ -274,8 +252,8 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
                 EachItemList(list, [&](const std::string& in) {
                     const std::string where =
                         Join({" FROM DESPES D INNER JOIN DESDIS E ON E.FICHA=D.FICHA WHERE D.FICHA IN (", in,
-                              ") AND D.VADEM<>0 AND D.DATAE>='", dates.m1s, "' AND D.DATAE<='", dates.m2e,
-                              "'", clause});
+                              ") AND D.VADEM<>0 AND D.DATAE>='", dates.month1Start, "' AND D.DATAE<='",
+                              dates.month2End, "'", clause});
                     count += EachFirstRow(
                         connection,
                         Join({"SELECT FIRST ", std::to_string(kRowsListed), " D.", number.column,
@@ -315,7 +293,8 @@ void ReadLeftOutCommitments(CheckContext& context, TCRSQLConnection& connection,
     figures.leftOut = std::move(leftOut);
 }
 
-void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Dates& dates, bool movements) {
+void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const PeriodTexts& dates,
+                 bool movements) {
     Figures& figures = context.figures;
     const std::string clause = context.request.entities.Clause().For("E.EMPRESA");
     const auto months = MonthsOf(context.request.bimester.period);
@@ -337,23 +316,22 @@ void ReadExpense(CheckContext& context, TCRSQLConnection& connection, const Date
         std::tie(g.catec, g.funcao, g.subfuncao, g.extraN, g.health) = key;
         g.dotac += row.FieldByName("DOTAC").AsCurrency();
         figures.desdisRows = true;
-        if (!movements || row.FieldByName("FICHA").IsNull())
+        if (!movements)
             return;
-        const std::string item = TrimmedItem(row);
-        if (const auto* moved = Moved(committed, item)) {
+        if (const auto* moved = Moved(committed, row)) {
             for (std::size_t m = 0; m < 2; ++m)
                 g.emp[m] += moved->amounts[months[m]];
-            g.empYear += Between(*moved, 1, months[1]);
+            g.empYear += moved->Between(1, months[1]);
         }
-        if (const auto* moved = Moved(liquidated, item)) {
+        if (const auto* moved = Moved(liquidated, row)) {
             for (std::size_t m = 0; m < 2; ++m)
                 g.liq[m] += moved->amounts[months[m]];
-            g.liqYear += Between(*moved, 1, months[1]);
+            g.liqYear += moved->Between(1, months[1]);
         }
-        if (const auto* moved = Moved(altered, item)) {
+        if (const auto* moved = Moved(altered, row)) {
             for (std::size_t m = 0; m < 2; ++m) {
                 g.alt[m] += moved->amounts[months[m]];
-                g.altTo[m] += Between(*moved, 0, months[m]);
+                g.altTo[m] += moved->Between(0, months[m]);
             }
         }
     });
@@ -481,8 +459,6 @@ int EachFirstRow(TCRSQLConnection& connection, const std::string& select, const 
 void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
     const Period& period = context.request.bimester.period;
     const PeriodTexts texts(period);
-    const Dates dates{SqlDateText(QDate(period.month1Start.year(), 1, 1)), texts.month1Start, texts.month1End,
-                      texts.month2Start, texts.month2End};
 
     if (Wanted(context, {kRecOrcd, kRecRzda, kDedRzda}))
         Guarded(context, {kRecOrcd, kRecRzda, kDedRzda}, [&] { ReadRevenue(context, connection); });
@@ -491,7 +467,7 @@ void ReadFigures(CheckContext& context, TCRSQLConnection& connection) {
     if (Wanted(context, {kDesOrcd, kExecution.byCategory, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd})) {
         const bool movements = Wanted(context, {kExecution.byCategory, kDfsRzda, kDsaOrcd});
         Guarded(context, {kDesOrcd, kExecution.byCategory, kDfsOrcd, kDfsRzda, kDsoOrcd, kDsaOrcd}, [&] {
-            ReadExpense(context, connection, dates, movements);
+            ReadExpense(context, connection, texts, movements);
             ExpenseFiles(context);
             ReadItemsWithoutCode(context, connection);
             context.figures.expenseWhole = movements;

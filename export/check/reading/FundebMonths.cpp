@@ -43,12 +43,11 @@ bool ReadFundebSums(CheckContext& context, TCRSQLConnection& connection) {
                       "E.CODRE STARTING WITH '1')",
                       clause}),
                 [&](const TSQLClientDataSet& row) {
-                    std::string ficha = row.FieldByName("FICHA").AsString();
-                    ficha.erase(ficha.find_last_not_of(' ') + 1);
-                    const auto moved = postings.find(ficha);
-                    if (row.FieldByName("FICHA").IsNull() || moved == postings.end())
+                    const ItemMovements::Item* moved =
+                        ItemMovements::Find(postings, row.FieldByName("FICHA"));
+                    if (moved == nullptr)
                         return;
-                    const auto& item = moved->second;
+                    const auto& item = *moved;
                     const auto upTo = item.postings.begin() + monthOf[1] + 1;
                     if (std::all_of(item.postings.begin() + 1, upTo, [](std::int64_t n) { return n == 0; }))
                         return;
