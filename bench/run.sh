@@ -12,11 +12,16 @@ bench=$BUILD/bench
 out=$bench/out
 mkdir -p "$bench"
 
-# "seconds peakKB" of one command, its output thrown away. A conferência ends with its verdict's code (5
-# on the sample's pendências), over which time writes a line of its own: the figures are the last line.
+# "seconds peakKB" of one command, its output thrown away. A conferência ends with its verdict's code (4
+# or 5, over which time writes a line of its own: the figures are the last line); any other failure stops
+# the benchmark, as the caller's read then gets nothing.
 timed() {
-  local stats=$bench/time.txt
-  /usr/bin/time -f "%e %M" -o "$stats" "$@" >/dev/null || true
+  local stats=$bench/time.txt status=0
+  /usr/bin/time -f "%e %M" -o "$stats" "$@" >/dev/null || status=$?
+  if [ "$status" -ne 0 ] && [ "$status" -ne 4 ] && [ "$status" -ne 5 ]; then
+    echo "failed with exit code $status: $*" >&2
+    return 1
+  fi
   tail -n 1 "$stats"
 }
 median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
