@@ -151,8 +151,17 @@ windows_wine_environment() {
   export WINEPATH=$dirs
   if [ ! -d "$WINEPREFIX/dosdevices" ]; then
     echo "Creating Wine's prefix in $WINEPREFIX"
-    (unset DISPLAY; timeout 300 wine wineboot --init) >"$WINDOWS_BUILD/wineboot.log" 2>&1
-    timeout 60 wineserver -w
+    local status=0 waited=0
+    (unset DISPLAY; timeout 300 wine wineboot --init) >"$WINDOWS_BUILD/wineboot.log" 2>&1 || status=$?
+    timeout 60 wineserver -w || waited=$?
+    [ "$status" -ne 0 ] || status=$waited
+    if [ "$status" -ne 0 ] || [ ! -d "$WINEPREFIX/dosdevices" ]; then
+      # Said whole, and the half-made prefix removed, so that the next run makes it anew.
+      echo "Wine could not make its prefix in $WINEPREFIX (exit code $status); wineboot said:" >&2
+      cat "$WINDOWS_BUILD/wineboot.log" >&2
+      rm -rf "$WINEPREFIX"
+      return 1
+    fi
   fi
 }
 
